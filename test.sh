@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds lingban with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup
+jobs=$(nproc)
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLINGBAN_SANITIZE=ON -DLINGBAN_TESTS=ON >/dev/null
+cmake --build build/asan -j"$jobs" --target lingban lingban_tests
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600
