@@ -1,0 +1,116 @@
+// Word sources of a board: the word library (topics of words plus must-appear words), the
+// common-character list in frequency order, and the Big5 fill list used as a last resort.
+// Text formats, loading from the program folder with per-file fallback to the built-in copies,
+// and the export of the built-in copies for the user to edit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lingban {
+
+// A non-empty sequence of CJK characters, as code points. Single-character words are allowed.
+using Word = std::vector<uint32_t>;
+
+struct Topic {
+  std::string name;          // UTF-8, the text after "@" up to the first white space
+  bool life = false;         // marked "生活": daily-life vocabulary
+  std::vector<Word> words;   // in file order; duplicates are kept
+};
+
+struct WordLibrary {
+  std::vector<Topic> topics;            // file order; topics without words are removed
+  std::vector<uint32_t> common_chars;   // distinct CJK characters, most frequent first
+  std::vector<Word> must_appear;        // distinct "@@" words in file order
+  bool custom = false;                  // at least one of the two files was read from disk
+};
+
+// File names in the program folder (UTF-8).
+inline constexpr std::string_view WORD_LIBRARY_FILE = "詞庫.txt";
+inline constexpr std::string_view COMMON_CHARS_FILE = "常用字.txt";
+// Name of the topic that collects word lines standing before the first "@" line.
+inline constexpr std::string_view UNSORTED_TOPIC = "未分類";
+// The part of the Big5 fill list used by the radical order and the word-chain fallback.
+inline constexpr size_t BIG5_FILL_USED = 3800;
+// Size of the whole built-in Big5 fill list (Big5 A440–C67E).
+inline constexpr size_t BIG5_FILL_TOTAL = 5401;
+
+// CJK character: U+3400–U+4DBF, U+4E00–U+9FFF, U+F900–U+FAFF, U+20000–U+2FFFF.
+constexpr bool is_cjk(uint32_t cp) {
+  return (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+// Unicode white space (tab, LF, VT, FF, CR, space, U+0085, U+00A0, U+1680, U+2000–U+200A,
+// U+2028, U+2029, U+202F, U+205F, U+3000).
+bool is_white_space(uint32_t cp);
+// White space, or one of ",，、;；/|。." (the full-width slash and bar are not separators).
+bool is_separator(uint32_t cp);
+
+// ---- UTF-8 helpers -----------------------------------------------------------------------
+// True when the bytes are well-formed UTF-8 (no surrogates, no overlong forms, ≤ U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+// Code points of a text; each malformed byte sequence becomes U+FFFD.
+std::vector<uint32_t> utf8_code_points(std::string_view text);
+// Appends the UTF-8 encoding of one code point.
+void append_utf8(std::string& out, uint32_t cp);
+// A word (or any code-point list) as UTF-8 text.
+std::string word_to_utf8(const std::vector<uint32_t>& word);
+
+// ---- Parsing -------------------------------------------------------------------------------
+// Cuts the text at separators; from each piece keeps its CJK characters; pieces with none are
+// skipped. Used for library word lines and for the user's fixed text.
+std::vector<Word> split_words(std::string_view text);
+
+// Parses a word-library text: fills topics and must_appear (common_chars empty, custom false).
+WordLibrary parse_word_library(std::string_view text);
+
+// Parses a common-character text: distinct CJK characters of the non-comment lines, in order.
+std::vector<uint32_t> parse_common_chars(std::string_view text);
+
+// ---- Built-in copies ------------------------------------------------------------------------
+// The built-in texts, exactly as exported (without byte-order mark).
+std::string_view builtin_word_library_text();
+std::string_view builtin_common_chars_text();
+std::string_view builtin_big5_fill_text();
+
+// The built-in library and common characters parsed together (custom = false).
+WordLibrary builtin_word_sources();
+
+// The first n characters of the Big5 fill list (fewer when n exceeds its length).
+std::vector<uint32_t> big5_fill(size_t n = BIG5_FILL_USED);
+
+// ---- Program folder -------------------------------------------------------------------------
+// "詞庫.txt" / "常用字.txt" (or any UTF-8 name) inside a folder.
+std::filesystem::path word_file_path(const std::filesystem::path& folder, std::string_view name);
+
+// Reads 詞庫.txt and 常用字.txt from the folder. Each file is used when it can be read whole as
+// UTF-8 text; otherwise its built-in copy is used, independently of the other file.
+// custom is true when at least one file came from disk. Never fails.
+WordLibrary load_word_sources(const std::filesystem::path& folder);
+
+struct ExportResult {
+  std::vector<std::string> written;     // file names written ("詞庫.txt", "常用字.txt")
+  std::filesystem::path library_file;   // folder / "詞庫.txt", for opening in an editor
+  std::string status;                   // the status-line text
+};
+
+// Writes the built-in texts, preceded by a UTF-8 byte-order mark, as 詞庫.txt and then
+// 常用字.txt into the folder, skipping any file that already exists (never overwritten) and
+// any failed write. Opening 詞庫.txt with the system's program is left to the caller.
+ExportResult export_builtin_word_files(const std::filesystem::path& folder);
+
+// ---- Counts and status texts ---------------------------------------------------------------
+size_t total_words(const WordLibrary& lib);
+// "就緒。詞庫 {} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個"
+std::string word_sources_ready_status(const WordLibrary& lib);
+// "已讀取{}詞庫：{} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個" with 自訂 / 內建
+std::string word_sources_reload_status(const WordLibrary& lib);
+// "目前用：自訂詞庫（exe 旁的檔案）" or "目前用：內建詞庫"
+std::string word_sources_in_use_text(const WordLibrary& lib);
+
+}  // namespace lingban
