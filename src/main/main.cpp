@@ -1,7 +1,34 @@
 // Program entry: the self-check, batch export or the window.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main(int, char**) {
-  std::fputs("lingban: 這個版本還沒有視窗；請用 --export 匯出字盤。\n", stderr);
+#include "main/batch_export.h"
+#include "main/options.h"
+#include "selftest/selftest.h"
+
+#ifdef LINGBAN_HAVE_APP
+#include "app/run_app.h"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace lingban;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  const RoadChoice choice = choose_road(args);
+  switch (choice.road) {
+    case Road::SelfCheck:
+      return run_selftest();
+    case Road::BatchExport:
+      return run_batch_export(choice.export_mode, args);
+    case Road::Interactive:
+      break;
+  }
+#ifdef LINGBAN_HAVE_APP
+  return run_app(parse_start_options(args));
+#else
+  std::fputs("這個版本沒有視窗介面；可以用 --export 匯出字盤，或用 --selftest 自我檢查。\n", stderr);
   return 2;
+#endif
 }

@@ -1,0 +1,82 @@
+#include "main/window_look.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lingban {
+
+std::string window_title(std::optional<LocalDate> updated) {
+  std::string title = "澄曜-雲箋靈板";
+  if (updated) {
+    title += "\u3000更新:" + std::to_string(updated->year) + "-" + std::to_string(updated->month) + "-" +
+             std::to_string(updated->day);
+  }
+  return title;
+}
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+constexpr Rgb GOLD{0.85f, 0.62f, 0.20f};
+constexpr Rgb LIGHT{0.98f, 0.95f, 0.86f};
+constexpr Rgb DARK{0.10f, 0.08f, 0.08f};
+
+// Distance from (x, y) to the nearest of `count` points on a circle of `radius`, the nearest
+// being found by rounding the angle of (x, y) to the points' spacing.
+float distance_to_ring_dot(float x, float y, int count, float radius) {
+  const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
+  const float angle = std::round(std::atan2(y, x) / step) * step;
+  return std::hypot(x - radius * std::cos(angle), y - radius * std::sin(angle));
+}
+
+// The colour of a sample, or nothing outside the icon's disc.
+std::optional<Rgb> sample(float x, float y) {
+  const float d = std::hypot(x, y);
+  if (d > 30.72f) return std::nullopt;
+  if (d > 28.48f) return GOLD;
+  if (d < 10.24f) return std::hypot(x, y + 2.24f) < 3.2f ? LIGHT : DARK;
+  if (distance_to_ring_dot(x, y, 10, 16.64f) < 2.2912f) return DARK;
+  if (distance_to_ring_dot(x, y, 16, 23.68f) < 2.5024f) return DARK;
+  return LIGHT;
+}
+
+uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f)); }
+
+}  // namespace
+
+IconImage make_window_icon() {
+  IconImage icon;
+  icon.rgba.assign(static_cast<size_t>(icon.width) * icon.height * 4, 0);
+  for (int j = 0; j < icon.height; ++j) {
+    for (int i = 0; i < icon.width; ++i) {
+      float r = 0, g = 0, b = 0;
+      int covered = 0;
+      for (int a = 0; a < 4; ++a) {
+        for (int k = 0; k < 4; ++k) {
+          const float x = static_cast<float>(i) + 0.125f + 0.25f * static_cast<float>(a) - 32.0f;
+          const float y = static_cast<float>(j) + (static_cast<float>(k) + 0.5f) * 0.25f - 32.0f;
+          if (const auto c = sample(x, y)) {
+            r += c->r;
+            g += c->g;
+            b += c->b;
+            ++covered;
+          }
+        }
+      }
+      if (covered == 0) continue;  // fully transparent black
+      uint8_t* px = &icon.rgba[(static_cast<size_t>(j) * icon.width + i) * 4];
+      const float n = static_cast<float>(covered);
+      px[0] = channel(r / n);
+      px[1] = channel(g / n);
+      px[2] = channel(b / n);
+      px[3] = channel(n / 16.0f);
+    }
+  }
+  return icon;
+}
+
+}  // namespace lingban

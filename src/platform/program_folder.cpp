@@ -1,0 +1,61 @@
+#include "platform/program_folder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/error_text.h"
+#include "platform/executable.h"
+
+namespace lingban {
+
+namespace {
+
+std::string env_text(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else home + fallback.
+std::optional<std::filesystem::path> xdg_base(const std::string& variable, const std::string& home,
+                                              const char* fallback) {
+  if (!variable.empty() && std::filesystem::path(variable).is_absolute()) return std::filesystem::path(variable);
+  if (!home.empty() && std::filesystem::path(home).is_absolute()) return std::filesystem::path(home) / fallback;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ProgramFolders choose_program_folders(const FolderFacts& facts) {
+  const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder};
+  if (facts.exe_folder_writable) return beside_exe;
+  const auto config = xdg_base(facts.xdg_config_home, facts.home, ".config");
+  const auto data = xdg_base(facts.xdg_data_home, facts.home, ".local/share");
+  if (!config || !data) return beside_exe;
+  return ProgramFolders{*config / "lingban", *data / "lingban"};
+}
+
+std::optional<std::string> ensure_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return error_text(ec);
+  return std::nullopt;
+}
+
+const ProgramFolders& program_folders() {
+  static const ProgramFolders folders = [] {
+    FolderFacts facts;
+    facts.exe_folder = executable_folder();
+    facts.exe_folder_writable = ::access(facts.exe_folder.c_str(), W_OK) == 0;
+    facts.xdg_config_home = env_text("XDG_CONFIG_HOME");
+    facts.xdg_data_home = env_text("XDG_DATA_HOME");
+    facts.home = env_text("HOME");
+    ProgramFolders chosen = choose_program_folders(facts);
+    if (chosen.config != facts.exe_folder) (void)ensure_folder(chosen.config);
+    if (chosen.data != facts.exe_folder) (void)ensure_folder(chosen.data);
+    return chosen;
+  }();
+  return folders;
+}
+
+}  // namespace lingban

@@ -1,0 +1,42 @@
+// Where the program keeps its own files.
+//
+// Portable use first: when the executable's folder is writable, every file lives there
+// ("設定.ini", "配置", "詞庫.txt", "常用字.txt", "輸出"). When it is not (an installed copy), the
+// settings and saved configurations go to $XDG_CONFIG_HOME/lingban (default ~/.config/lingban)
+// and the word files and the print folder to $XDG_DATA_HOME/lingban (default
+// ~/.local/share/lingban). This is the one place that decides it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace lingban {
+
+struct ProgramFolders {
+  std::filesystem::path config;  // "設定.ini" and the "配置" folder
+  std::filesystem::path data;    // "詞庫.txt", "常用字.txt" and the "輸出" folder
+  bool operator==(const ProgramFolders&) const = default;
+};
+
+// What the decision looks at; empty texts stand for unset environment variables.
+struct FolderFacts {
+  std::filesystem::path exe_folder;  // "." when the executable's path is unknown
+  bool exe_folder_writable = false;
+  std::string xdg_config_home;
+  std::string xdg_data_home;
+  std::string home;
+};
+
+// The decision itself, without touching the disk. Relative XDG paths are ignored, as the XDG
+// rules ask; with no usable home either, the executable's folder is used whatever its state.
+ProgramFolders choose_program_folders(const FolderFacts& facts);
+
+// The folders of this process: decided once, on first use, from the running executable and the
+// environment. Folders outside the executable's folder are created when chosen (with parents).
+const ProgramFolders& program_folders();
+
+// Creates `folder` with its parents when missing; returns an error text on failure.
+std::optional<std::string> ensure_folder(const std::filesystem::path& folder);
+
+}  // namespace lingban

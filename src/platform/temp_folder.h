@@ -1,0 +1,11 @@
+// The system's folder for temporary files.
+#pragma once
+
+#include <filesystem>
+
+namespace lingban {
+
+// $TMPDIR or the system default (/tmp); "/tmp" when neither can be determined.
+std::filesystem::path temp_folder();
+
+}  // namespace lingban

@@ -1,0 +1,50 @@
+// Saved configurations: named copies of the whole settings, seed included, one "{name}.ini"
+// file each in the folder "配置" of the program's settings folder (program_folders().config).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/board_settings.h"
+
+namespace lingban {
+
+inline constexpr std::string_view CONFIG_FOLDER_NAME = "配置";
+
+// The name trimmed of Unicode white space, with \ / : * ? " < > |, control characters below
+// U+0020, U+007F–U+009F and bytes that are not valid UTF-8 each replaced by "_".
+std::string clean_config_name(std::string_view name);
+
+// The file content: "# 澄曜-雲箋靈板 記住的配置：{name}" and the settings text with its seed line.
+std::string config_file_text(std::string_view cleaned_name, const BoardSettings& settings);
+
+struct ConfigSaveResult {
+  bool saved = false;
+  std::string cleaned_name;  // the name to put back into the name field when saved
+  std::string message;       // for the status line
+};
+
+// Saves under the cleaned name, replacing a configuration of that name.
+ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::string_view name,
+                             const BoardSettings& settings);
+
+struct ConfigLoadResult {
+  std::optional<BoardSettings> settings;  // nothing when the file could not be read
+  std::string message;
+};
+
+// Loads the configuration of a listed name.
+ConfigLoadResult load_config(const std::filesystem::path& settings_folder, std::string_view name);
+
+// Deletes the configuration of a listed name. Returns the message on success, nothing on failure
+// (a failure is not reported).
+std::optional<std::string> delete_config(const std::filesystem::path& settings_folder, std::string_view name);
+
+// The names of the saved configurations, most recently modified first (equal times keep the
+// folder's listing order). Empty when the folder is missing or unreadable.
+std::vector<std::string> list_configs(const std::filesystem::path& settings_folder);
+
+}  // namespace lingban

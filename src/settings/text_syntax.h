@@ -1,0 +1,23 @@
+// Small text helpers shared by the file readers and the command line.
+#pragma once
+
+#include <string_view>
+
+namespace lingban {
+
+// Unicode white space: tab, line feed, vertical tab, form feed, carriage return, space, U+0085,
+// U+00A0, U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F and the ideographic space U+3000.
+bool is_unicode_space(char32_t c);
+
+// `text` without Unicode white space at either end. Bytes that are not valid UTF-8 count as
+// ordinary characters. Linear in the length of the text.
+std::string_view trim_unicode_space(std::string_view text);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+// Decodes one UTF-8 sequence at `pos`. Returns the code point and sets `length` to the bytes it
+// takes; a byte that does not start a valid sequence gives U+FFFD with length 1.
+char32_t decode_utf8_at(std::string_view text, size_t pos, size_t& length);
+
+}  // namespace lingban
