@@ -1,0 +1,281 @@
+#include "layout/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace lingban {
+
+namespace {
+
+constexpr float PI = 3.14159265358979323846f;
+constexpr float TWO_PI = 2.0f * PI;
+
+// Distance from (px, py) to the square of half-side h centred at (x, y).
+float square_distance(float x, float y, float h, float px, float py) {
+  const float dx = std::max(std::fabs(x - px) - h, 0.0f);
+  const float dy = std::max(std::fabs(y - py) - h, 0.0f);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Keeps the slots whose square (half-side h) stays farther than limit from (px, py).
+void remove_near(std::vector<Slot>& slots, float px, float py, float h, float limit) {
+  std::erase_if(slots, [&](const Slot& s) { return !(square_distance(s.x, s.y, h, px, py) > limit); });
+}
+
+// Removes the slots inside the keep-out boxes of the corner characters.
+void remove_corner_boxes(std::vector<Slot>& slots, const std::vector<Placement>& corners, float half_side) {
+  for (const Placement& c : corners) {
+    std::erase_if(slots, [&](const Slot& s) {
+      return std::fabs(s.x - c.x) <= half_side && std::fabs(s.y - c.y) <= half_side;
+    });
+  }
+}
+
+// Exact clockwise-from-up angle order of two lattice offsets given in half pitches (y downward).
+// The first half-turn [0, π) holds dx > 0 and the straight-up direction; the rest is [π, 2π).
+bool angle_less(int64_t dx1, int64_t dy1, int64_t dx2, int64_t dy2) {
+  const bool first1 = dx1 > 0 || (dx1 == 0 && dy1 <= 0);
+  const bool first2 = dx2 > 0 || (dx2 == 0 && dy2 <= 0);
+  if (first1 != first2) return first1;
+  return dx1 * dy2 - dx2 * dy1 > 0;
+}
+
+std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>& corners, Board& board) {
+  const float W = p.page_w, H = p.page_h, c = p.cell;
+  const float pitch = c * p.gap;
+  const float cx = W / 2, cy = H / 2;
+  const int32_t cols = std::max(static_cast<int32_t>(std::floor(W / pitch)), 1);
+  const int32_t rows = std::max(static_cast<int32_t>(std::floor(H / pitch)), 1);
+  const float x0 = (W - static_cast<float>(cols) * pitch) / 2 + pitch / 2;
+  const float y0 = (H - static_cast<float>(rows) * pitch) / 2 + pitch / 2;
+
+  std::vector<Slot> slots;
+  slots.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  for (int32_t j = 0; j < rows; ++j) {
+    for (int32_t k = 0; k < cols; ++k) {
+      Slot s;
+      s.x = x0 + static_cast<float>(k) * pitch;
+      s.y = y0 + static_cast<float>(j) * pitch;
+      s.rotation = 0;
+      s.on_grid = true;
+      s.col = k;
+      s.row = j;
+      slots.push_back(s);
+    }
+  }
+
+  remove_corner_boxes(slots, corners, 0.55f * p.corner_size + pitch / 2);
+
+  float keep = p.centre_circle_on ? p.centre_radius : 0.0f;
+  if (p.centre_circle_on) {
+    board.centre_circles.push_back({cx, cy, p.centre_radius, std::min(p.dot_max, 0.3f * p.centre_radius)});
+  }
+  if (keep < p.outer_radius) {
+    keep = std::min(p.outer_radius, 0.47f * std::min(W, H));
+    board.outer_rings.push_back({cx, cy, keep, std::max(0.03f * c, 0.4f * p.dot_max)});
+  }
+  if (keep > 0) remove_near(slots, cx, cy, pitch / 2, 0.08f * c + keep);
+
+  // Square ring by square ring from the centre, each clockwise from straight above. Ring and
+  // angle come from the lattice indices, so exact halves and exact directions never depend on
+  // rounding noise.
+  struct Key {
+    int32_t ring;
+    int32_t dx, dy;  // offset from the centre in half pitches
+  };
+  std::vector<std::pair<Key, Slot>> keyed;
+  keyed.reserve(slots.size());
+  for (const Slot& s : slots) {
+    const int32_t dx = 2 * s.col + 1 - cols, dy = 2 * s.row + 1 - rows;
+    keyed.push_back({{grid_ring(s.col, s.row, cols, rows), dx, dy}, s});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first.ring != b.first.ring) return a.first.ring < b.first.ring;
+    return angle_less(a.first.dx, a.first.dy, b.first.dx, b.first.dy);
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].second;
+  return slots;
+}
+
+std::vector<Slot> disc_slots(const LayoutParams& p, const std::vector<Placement>& corners, Board& board,
+                             UsedSet& used) {
+  const float W = p.page_w, H = p.page_h, c = p.cell;
+  const float pitch = c * p.gap;
+  const float cx = W / 2, cy = H / 2;
+  const float rmax = std::min(W, H) / 2 - 0.1f * c;
+
+  float r0 = 0.6f * c;
+  if (p.centre_circle_on || p.centre_char != NO_CHAR) {
+    r0 = std::max(std::min({p.centre_radius, 0.85f * rmax, rmax - 1.6f * c}), 0.3f * c);
+    if (p.centre_circle_on) {
+      board.centre_circles.push_back({cx, cy, r0, std::min(p.dot_max, 0.3f * r0)});
+    } else {
+      board.centre_discs.push_back({cx, cy, r0});
+      board.placements.push_back({p.centre_char, cx, cy, 1.35f * r0, 0.0f, 1, KIND_CENTRE});
+      used.insert(p.centre_char);
+    }
+  }
+  if (r0 < p.outer_radius) {
+    r0 = std::max(r0, std::min(p.outer_radius, rmax - 1.2f * c));
+    board.outer_rings.push_back({cx, cy, r0, std::max(0.03f * c, 0.4f * p.dot_max)});
+  }
+
+  const float limit = p.ring_fill ? std::sqrt(W * W + H * H) / 2 : rmax;
+  const float step = (0.06f + p.gap) * c;
+  std::vector<Slot> slots;
+  float R = r0 + 0.95f * c;
+  for (int32_t n = 0; R + c / 2 <= limit; ++n) {
+    const int32_t m = std::max(static_cast<int32_t>(std::floor(TWO_PI * R / pitch)), 6);
+    const float unit = TWO_PI / static_cast<float>(m);
+    const float start = (n % 2 == 1) ? PI / static_cast<float>(m) : 0.0f;
+    for (int32_t l = 0; l < m; ++l) {
+      const float theta = unit * static_cast<float>(l) + start;
+      Slot s;
+      s.x = cx + R * std::sin(theta);
+      s.y = cy - R * std::cos(theta);
+      s.rotation = theta + PI;
+      s.on_grid = false;
+      s.ring = n;
+      s.ring_pos = l;
+      s.ring_size = m;
+      s.ring_radius = R;
+      slots.push_back(s);
+    }
+    R += step;
+  }
+
+  if (p.ring_fill) {
+    const float margin = 0.55f * c;
+    std::erase_if(slots, [&](const Slot& s) {
+      return !(s.x >= margin && s.x <= W - margin && s.y >= margin && s.y <= H - margin);
+    });
+    remove_corner_boxes(slots, corners, 0.55f * p.corner_size + c / 2);
+  }
+  return slots;
+}
+
+}  // namespace
+
+int32_t grid_ring(int32_t col, int32_t row, int32_t cols, int32_t rows) {
+  // |x − cx| / pitch = |2·col + 1 − cols| / 2, likewise for y; round(M / 2) half away from zero
+  // is (M + 1) / 2 for M ≥ 0.
+  const int64_t mx = std::llabs(2 * static_cast<int64_t>(col) + 1 - cols);
+  const int64_t my = std::llabs(2 * static_cast<int64_t>(row) + 1 - rows);
+  return static_cast<int32_t>((std::max(mx, my) + 1) / 2);
+}
+
+std::vector<Placement> layout_circle_text(float cx, float cy, float r, std::string_view text,
+                                          const HasGlyph& has_glyph, UsedSet* used) {
+  std::vector<uint32_t> kept;
+  for (uint32_t cp : utf8_code_points(text)) {
+    if (is_white_space(cp)) continue;
+    if (is_cjk(cp) || (has_glyph && has_glyph(cp))) kept.push_back(cp);
+  }
+  std::vector<Placement> out;
+  const size_t n = kept.size();
+  if (n == 0) return out;
+
+  size_t rows = 1, cols = n;
+  float cell = 1.3f * r;
+  if (n > 1) {
+    float best = -1;
+    for (size_t q = 1; q <= n; ++q) {
+      const size_t c = (n + q - 1) / q;
+      const float s = 2 * r * 0.86f / std::sqrt(static_cast<float>(q * q + c * c));
+      if (s > best) {
+        best = s;
+        rows = q;
+        cols = c;
+      }
+    }
+    cell = best;
+  }
+
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t t = i / cols, j = i % cols;
+    const size_t k = (t + 1 < rows) ? cols : n - cols * (rows - 1);
+    const float x = cx + (static_cast<float>(j) - static_cast<float>(k - 1) / 2) * cell;
+    const float y = cy + (static_cast<float>(t) - static_cast<float>(rows - 1) / 2) * cell;
+    out.push_back({kept[i], x, y, 0.94f * cell, 0.0f, 1, KIND_CIRCLE});
+    if (used) used->insert(kept[i]);
+  }
+  return out;
+}
+
+BoardPlan plan_board(const LayoutParams& p, const HasGlyph& has_glyph) {
+  BoardPlan plan;
+  Board& board = plan.board;
+  board.page_w = p.page_w;
+  board.page_h = p.page_h;
+  const float W = p.page_w, H = p.page_h;
+  const float cx = W / 2, cy = H / 2;
+
+  // 1. Corner characters.
+  const float inset = 0.72f * p.corner_size;
+  const float corner_xy[4][2] = {{inset, inset}, {W - inset, inset}, {W - inset, H - inset}, {inset, H - inset}};
+  std::vector<Placement> corners;
+  for (size_t i = 0; i < 4; ++i) {
+    if (p.corners[i] == NO_CHAR) continue;
+    const float x = corner_xy[i][0], y = corner_xy[i][1];
+    const float rotation = p.disc ? std::atan2(x - cx, -(y - cy)) + PI : 0.0f;
+    corners.push_back({p.corners[i], x, y, p.corner_size, rotation, 1, KIND_BOARD});
+    board.placements.push_back(corners.back());
+    plan.used.insert(p.corners[i]);
+  }
+
+  // 2–4. Centre furniture and the free slots.
+  plan.slots = p.disc ? disc_slots(p, corners, board, plan.used) : grid_slots(p, corners, board);
+
+  // 5. Custom circles.
+  const float pitch = p.cell * p.gap;
+  for (const LayoutCircle& circle : p.circles) {
+    const float r = std::max(circle.r, 0.5f);
+    board.circle_outlines.push_back({circle.x, circle.y, r, std::max(0.45f * p.dot_max, 0.02f * r)});
+    remove_near(plan.slots, circle.x, circle.y, pitch / 2, 0.08f * p.cell + r);
+    std::vector<Placement> text = layout_circle_text(circle.x, circle.y, r, circle.text, has_glyph, &plan.used);
+    board.placements.insert(board.placements.end(), text.begin(), text.end());
+  }
+  return plan;
+}
+
+Board finish_board(BoardPlan plan, const std::vector<std::optional<uint32_t>>& choices, float cell) {
+  Board board = std::move(plan.board);
+  const size_t n = std::min(choices.size(), plan.slots.size());
+  board.placements.reserve(board.placements.size() + n);
+  for (size_t i = 0; i < n; ++i) {
+    if (!choices[i]) continue;
+    const Slot& s = plan.slots[i];
+    board.placements.push_back({*choices[i], s.x, s.y, cell, s.rotation, 1, KIND_BOARD});
+    ++board.board_count;
+  }
+  return board;
+}
+
+AssignParams assign_params(const LayoutParams& p) {
+  AssignParams a;
+  a.cell = p.cell;
+  a.gap = p.gap;
+  a.grid = !p.disc;
+  a.seed = p.seed;
+  a.ganzhi = p.ganzhi;
+  a.daily = p.daily;
+  a.radical = p.radical;
+  a.fixed_words = p.fixed_words;
+  return a;
+}
+
+Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph) {
+  BoardPlan plan = plan_board(params, has_glyph);
+  const std::vector<std::optional<uint32_t>> choices =
+      assign_characters(plan.slots, plan.used, assign_params(params), library, has_glyph);
+  return finish_board(std::move(plan), choices, params.cell);
+}
+
+Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+                  const HasGlyph& has_glyph, float px_per_mm) {
+  return place_board(build_layout_params(settings, mode, px_per_mm), library, has_glyph);
+}
+
+}  // namespace lingban
