@@ -1,0 +1,474 @@
+#include "gen/word_library.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+#include <system_error>
+
+namespace lingban {
+
+namespace data {
+std::string_view word_library_text();
+std::string_view common_chars_text();
+std::string_view big5_fill_text();
+}  // namespace data
+
+namespace {
+
+constexpr uint32_t BOM = 0xFEFF;
+constexpr uint32_t REPLACEMENT = 0xFFFD;
+constexpr uint32_t CJK_LIMIT = 0x30000;  // every CJK character lies below this
+
+// Decodes one code point at s[i]. Returns the number of bytes taken (≥ 1); `ok` is false for a
+// malformed sequence, which then counts as one byte.
+size_t decode_one(std::string_view s, size_t i, uint32_t& cp, bool& ok) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  ok = false;
+  cp = REPLACEMENT;
+  if (b0 < 0x80) {
+    cp = b0;
+    ok = true;
+    return 1;
+  }
+  size_t len = 0;
+  uint32_t value = 0;
+  uint32_t min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    value = b0 & 0x1Fu;
+    min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    value = b0 & 0x0Fu;
+    min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    value = b0 & 0x07u;
+    min = 0x10000;
+  } else {
+    return 1;
+  }
+  if (s.size() - i < len) return 1;
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0u) != 0x80u) return 1;
+    value = (value << 6) | (b & 0x3Fu);
+  }
+  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
+  cp = value;
+  ok = true;
+  return len;
+}
+
+uint32_t decode_at(std::string_view s, size_t i, size_t& len) {
+  uint32_t cp = 0;
+  bool ok = false;
+  len = decode_one(s, i, cp, ok);
+  return cp;
+}
+
+// The line with white space and byte-order marks removed from its start and white space from
+// its end.
+std::string_view trim_line(std::string_view line) {
+  size_t begin = 0;
+  while (begin < line.size()) {
+    size_t len = 0;
+    const uint32_t cp = decode_at(line, begin, len);
+    if (!is_white_space(cp) && cp != BOM) break;
+    begin += len;
+  }
+  size_t end = line.size();
+  while (end > begin) {
+    // Step back to the start of the last code point.
+    size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(line[start]) & 0xC0u) == 0x80u &&
+           end - start < 4) {
+      --start;
+    }
+    size_t len = 0;
+    const uint32_t cp = decode_at(line, start, len);
+    if (start + len != end || !is_white_space(cp)) break;
+    end = start;
+  }
+  return line.substr(begin, end - begin);
+}
+
+// Calls f(trimmed line) for every line that is neither empty nor a "#" comment.
+template <typename F>
+void for_each_content_line(std::string_view text, F&& f) {
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view line = text.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view t = trim_line(line);
+    if (!t.empty() && t.front() != '#') f(t);
+    if (nl == text.size()) break;
+    pos = nl + 1;
+  }
+}
+
+// Calls f(token) for each maximal run of non-separator characters.
+template <typename F>
+void for_each_token(std::string_view text, F&& f) {
+  size_t i = 0;
+  size_t start = std::string_view::npos;
+  while (i < text.size()) {
+    size_t len = 0;
+    const uint32_t cp = decode_at(text, i, len);
+    if (is_separator(cp)) {
+      if (start != std::string_view::npos) f(text.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (start == std::string_view::npos) {
+      start = i;
+    }
+    i += len;
+  }
+  if (start != std::string_view::npos) f(text.substr(start));
+}
+
+Word cjk_of(std::string_view piece) {
+  Word w;
+  for (size_t i = 0; i < piece.size();) {
+    size_t len = 0;
+    const uint32_t cp = decode_at(piece, i, len);
+    if (is_cjk(cp)) w.push_back(cp);
+    i += len;
+  }
+  return w;
+}
+
+std::string path_to_utf8(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+// Reads a whole regular file. False when it is missing, not a regular file or unreadable.
+bool read_whole_file(const std::filesystem::path& path, std::string& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  out.clear();
+  char buf[1 << 16];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return !failed;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes the bytes to a new file at `target`, never replacing an existing file: the bytes go to
+// a temporary file in the same folder, are flushed, and the temporary file is then linked to
+// the target name, which fails if the name is taken.
+bool write_new_file(const std::filesystem::path& target, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path tmp = target;
+  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) {
+    if (::link(tmp.c_str(), target.c_str()) != 0) {
+      ok = false;
+      // Folders that cannot hold hard links: rename after checking the name is still free.
+      if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+        struct stat st {};
+        ok = ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
+             ::rename(tmp.c_str(), target.c_str()) == 0;
+      }
+    }
+  }
+  ::unlink(tmp.c_str());
+  return ok;
+}
+
+const WordLibrary& builtin_sources_cached() {
+  static const WordLibrary lib = [] {
+    WordLibrary l = parse_word_library(builtin_word_library_text());
+    l.common_chars = parse_common_chars(builtin_common_chars_text());
+    return l;
+  }();
+  return lib;
+}
+
+const std::vector<uint32_t>& big5_all() {
+  static const std::vector<uint32_t> list = [] {
+    std::vector<uint32_t> out;
+    for_each_content_line(builtin_big5_fill_text(), [&](std::string_view line) {
+      for (size_t i = 0; i < line.size();) {
+        size_t len = 0;
+        const uint32_t cp = decode_at(line, i, len);
+        if (is_cjk(cp)) out.push_back(cp);
+        i += len;
+      }
+    });
+    return out;
+  }();
+  return list;
+}
+
+std::string counts_text(const WordLibrary& lib) {
+  return std::to_string(lib.topics.size()) + " 個主題、" + std::to_string(total_words(lib)) +
+         " 個詞、常用字 " + std::to_string(lib.common_chars.size()) + " 個、@@ 必出詞 " +
+         std::to_string(lib.must_appear.size()) + " 個";
+}
+
+}  // namespace
+
+bool is_white_space(uint32_t cp) {
+  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+         cp == 0x205F || cp == 0x3000;
+}
+
+bool is_separator(uint32_t cp) {
+  switch (cp) {
+    case ',':
+    case 0xFF0C:  // ，
+    case 0x3001:  // 、
+    case ';':
+    case 0xFF1B:  // ；
+    case '/':
+    case '|':
+    case 0x3002:  // 。
+    case '.':
+      return true;
+    default:
+      return is_white_space(cp);
+  }
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    // Fast path over ASCII.
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0;
+    bool ok = false;
+    i += decode_one(text, i, cp, ok);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::vector<uint32_t> utf8_code_points(std::string_view text) {
+  std::vector<uint32_t> out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    out.push_back(decode_at(text, i, len));
+    i += len;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = REPLACEMENT;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string word_to_utf8(const std::vector<uint32_t>& word) {
+  std::string out;
+  out.reserve(word.size() * 3);
+  for (const uint32_t cp : word) append_utf8(out, cp);
+  return out;
+}
+
+std::vector<Word> split_words(std::string_view text) {
+  std::vector<Word> words;
+  for_each_token(text, [&](std::string_view piece) {
+    Word w = cjk_of(piece);
+    if (!w.empty()) words.push_back(std::move(w));
+  });
+  return words;
+}
+
+WordLibrary parse_word_library(std::string_view text) {
+  WordLibrary lib;
+  std::set<Word> must_seen;
+  // Index of the topic receiving word lines; none before the first "@" line.
+  size_t current = SIZE_MAX;
+
+  for_each_content_line(text, [&](std::string_view line) {
+    enum class Kind { Undecided, Header, Words } kind = Kind::Undecided;
+    for_each_token(line, [&](std::string_view token) {
+      // "@@" words count wherever they stand and are removed from the line.
+      if (token.size() >= 2 && token[0] == '@' && token[1] == '@') {
+        Word w = cjk_of(token.substr(2));
+        if (!w.empty() && must_seen.insert(w).second) lib.must_appear.push_back(std::move(w));
+        return;
+      }
+      if (kind == Kind::Undecided) {
+        if (token.front() == '@') {
+          kind = Kind::Header;
+          lib.topics.push_back(Topic{std::string(token.substr(1)), false, {}});
+          current = lib.topics.size() - 1;
+          return;
+        }
+        kind = Kind::Words;
+      }
+      if (kind == Kind::Header) {
+        if (token == "生活") lib.topics[current].life = true;
+        return;
+      }
+      Word w = cjk_of(token);
+      if (w.empty()) return;
+      if (current == SIZE_MAX) {
+        lib.topics.push_back(Topic{std::string(UNSORTED_TOPIC), true, {}});
+        current = lib.topics.size() - 1;
+      }
+      lib.topics[current].words.push_back(std::move(w));
+    });
+  });
+
+  std::erase_if(lib.topics, [](const Topic& t) { return t.words.empty(); });
+  return lib;
+}
+
+std::vector<uint32_t> parse_common_chars(std::string_view text) {
+  std::vector<uint32_t> out;
+  std::vector<bool> seen(CJK_LIMIT, false);
+  for_each_content_line(text, [&](std::string_view line) {
+    for (size_t i = 0; i < line.size();) {
+      size_t len = 0;
+      const uint32_t cp = decode_at(line, i, len);
+      i += len;
+      if (!is_cjk(cp) || seen[cp]) continue;
+      seen[cp] = true;
+      out.push_back(cp);
+    }
+  });
+  return out;
+}
+
+std::string_view builtin_word_library_text() { return data::word_library_text(); }
+std::string_view builtin_common_chars_text() { return data::common_chars_text(); }
+std::string_view builtin_big5_fill_text() { return data::big5_fill_text(); }
+
+WordLibrary builtin_word_sources() { return builtin_sources_cached(); }
+
+std::vector<uint32_t> big5_fill(size_t n) {
+  const std::vector<uint32_t>& all = big5_all();
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(n, all.size()))};
+}
+
+std::filesystem::path word_file_path(const std::filesystem::path& folder, std::string_view name) {
+  return folder / std::filesystem::path(
+                      std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+}
+
+WordLibrary load_word_sources(const std::filesystem::path& folder) {
+  const WordLibrary& builtin = builtin_sources_cached();
+  WordLibrary lib;
+  std::string text;
+
+  if (read_whole_file(word_file_path(folder, WORD_LIBRARY_FILE), text) && is_valid_utf8(text)) {
+    WordLibrary parsed = parse_word_library(text);
+    lib.topics = std::move(parsed.topics);
+    lib.must_appear = std::move(parsed.must_appear);
+    lib.custom = true;
+  } else {
+    lib.topics = builtin.topics;
+    lib.must_appear = builtin.must_appear;
+  }
+
+  if (read_whole_file(word_file_path(folder, COMMON_CHARS_FILE), text) && is_valid_utf8(text)) {
+    lib.common_chars = parse_common_chars(text);
+    lib.custom = true;
+  } else {
+    lib.common_chars = builtin.common_chars;
+  }
+  return lib;
+}
+
+ExportResult export_builtin_word_files(const std::filesystem::path& folder) {
+  ExportResult result;
+  result.library_file = word_file_path(folder, WORD_LIBRARY_FILE);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+
+  const struct {
+    std::string_view name;
+    std::string_view text;
+  } files[] = {{WORD_LIBRARY_FILE, builtin_word_library_text()},
+               {COMMON_CHARS_FILE, builtin_common_chars_text()}};
+  for (const auto& file : files) {
+    const std::filesystem::path target = word_file_path(folder, file.name);
+    // Anything already there under that name (even a dangling link) is left alone.
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
+    std::string bytes = "\xEF\xBB\xBF";
+    bytes.append(file.text);
+    if (write_new_file(target, bytes)) result.written.emplace_back(file.name);
+  }
+
+  const std::string where = path_to_utf8(folder);
+  if (!result.written.empty()) {
+    std::string names;
+    for (size_t i = 0; i < result.written.size(); ++i) {
+      if (i > 0) names += "、";
+      names += result.written[i];
+    }
+    result.status = "已匯出 " + names + " 到 " + where + "，改好存檔後按「重新讀取」";
+  } else {
+    result.status = "詞庫檔已在 " + where + "，改好存檔後按「重新讀取」";
+  }
+  return result;
+}
+
+size_t total_words(const WordLibrary& lib) {
+  size_t n = 0;
+  for (const Topic& t : lib.topics) n += t.words.size();
+  return n;
+}
+
+std::string word_sources_ready_status(const WordLibrary& lib) {
+  return "就緒。詞庫 " + counts_text(lib);
+}
+
+std::string word_sources_reload_status(const WordLibrary& lib) {
+  return std::string("已讀取") + (lib.custom ? "自訂" : "內建") + "詞庫：" + counts_text(lib);
+}
+
+std::string word_sources_in_use_text(const WordLibrary& lib) {
+  return lib.custom ? "目前用：自訂詞庫（exe 旁的檔案）" : "目前用：內建詞庫";
+}
+
+}  // namespace lingban
