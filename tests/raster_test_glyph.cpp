@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/font_match.h"
 #include "raster/glyph_rasterizer.h"
 
 namespace lingban {
@@ -40,6 +41,22 @@ void expect_well_formed(const GlyphOutline& o) {
   }
   EXPECT_FALSE(in_contour);
   EXPECT_EQ(points, o.points.size());
+}
+
+TEST(FontMatch, SubstitutionIsVisibleAndTheInterfaceFaceIsFound) {
+  const std::optional<FontMatch> kai = match_font_family("AR PL UKai TW", FONT_WEIGHT_NORMAL);
+  ASSERT_TRUE(kai);
+  EXPECT_EQ(kai->families.at(0), "AR PL UKai TW");
+  EXPECT_EQ(kai->index, 2);
+  // A family that is not installed still yields some face, under another name.
+  const std::optional<FontMatch> missing = match_font_family("DFKai-SB", FONT_WEIGHT_NORMAL);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(std::count(missing->families.begin(), missing->families.end(), "DFKai-SB"), 0);
+  const std::optional<FontMatch> ui = find_interface_font();
+  ASSERT_TRUE(ui);
+  EXPECT_EQ(ui->families.at(0), "Noto Sans CJK TC");
+  EXPECT_TRUE(ends_with(ui->file, "NotoSansCJK-Regular.ttc"));
+  EXPECT_EQ(ui->index, 3);
 }
 
 TEST(GlyphRasterizer, KaiLoadsWithoutFallback) {
