@@ -1,0 +1,59 @@
+// A small PDF 1.4 file with one greyscale image filling each page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "raster/page_images.h"
+
+namespace lingban {
+
+// One page ready for the file: its pixel size, its size in millimetres and its grey samples
+// compressed as a zlib stream.
+struct PdfPage {
+  uint32_t width_px = 0, height_px = 0;
+  float width_mm = 0, height_mm = 0;
+  std::vector<uint8_t> zlib_samples;
+};
+
+// The grey samples of a sheet: the green channel, one byte per pixel, rows top to bottom.
+std::vector<uint8_t> grey_samples(const PageImage& page);
+
+// A zlib-format stream (header, DEFLATE at level 6, Adler-32) of the bytes.
+std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes);
+
+// The page size in points, 72 × (mm / 25.4), in single precision.
+float mm_to_points(float mm);
+
+// Lays out the file page by page. Pages must be added in order, exactly `page_count` of them;
+// each page's compressed samples may be dropped as soon as add_page returns.
+class PdfBuilder {
+ public:
+  explicit PdfBuilder(size_t page_count);
+  void add_page(uint32_t width_px, uint32_t height_px, float width_mm, float height_mm,
+                std::span<const uint8_t> zlib_samples);
+  // The finished file. Aborts when fewer or more pages were added than announced.
+  std::vector<uint8_t> finish();
+
+ private:
+  void begin_object(size_t number);
+  void append(std::string_view text);
+  void append(std::span<const uint8_t> bytes);
+
+  size_t page_count_;
+  size_t pages_added_ = 0;
+  std::vector<uint8_t> out_;
+  std::vector<size_t> offsets_;  // offsets_[n - 1] is where object n starts
+};
+
+// The whole file for the sheets, in page order. All pages are reduced to grey first; each
+// page's samples are compressed only when its image is written. Cannot fail.
+std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages);
+
+// The same file built from pages already compressed.
+std::vector<uint8_t> write_pdf(const std::vector<PdfPage>& pages);
+
+}  // namespace lingban

@@ -1,0 +1,110 @@
+// Drawing a Board into an RGBA image: paper, discs and circles, and every placed character as a
+// filled vector outline, rotated and scaled.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "layout/board.h"
+#include "raster/glyph_outline.h"
+#include "raster/image.h"
+
+namespace lingban {
+
+class GlyphRasterizer;
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// Colours and stroke weight for drawing a board.
+struct BoardStyle {
+  float bold = 0;            // extra stroke weight of characters, 0 to 1.5
+  float paper_strength = 1;  // 0 = paper gone, 1 = full; clamped to [0, 1] when used
+  Rgb paper{255, 255, 255};  // background
+  Rgb ink{0, 0, 0};          // board characters, circle outlines, centre-circle ring, outer ring
+  Rgb accent{0, 0, 0};       // fill of the centre disc behind a centre character
+  Rgb centre_ink{255, 255, 255};  // the centre character
+  bool operator==(const BoardStyle&) const = default;
+};
+
+// Black on white at full strength: previews of paper products, PDF and paper PNG.
+BoardStyle paper_style(float bold);
+// Full-screen theme 0..4 (SCREEN_THEME_NAMES); a theme number above 4 counts as 0.
+BoardStyle screen_style(uint32_t theme, float bold, float paper_strength);
+
+// Where a render gets its outlines: called at most once per distinct code point per render.
+using OutlineSource = std::function<std::shared_ptr<const GlyphOutline>(uint32_t code_point)>;
+OutlineSource outline_source(const GlyphRasterizer& font);
+
+// Draws `board` into a width × height image (0 counts as 1): board point (x, y) lands at pixel
+// ((x − origin_x) × scale, (y − origin_y) × scale) and lengths are multiplied by scale. The image
+// leaves premultiplied RGBA. Elements with non-finite or absurd geometry are left out rather
+// than handed to the rasterizer. The caller checks the size with image_memory_error first.
+Image render_board(const Board& board, const GlyphRasterizer& font, const BoardStyle& style, float origin_x,
+                   float origin_y, float scale, uint32_t width, uint32_t height);
+Image render_board(const Board& board, const OutlineSource& outlines, const BoardStyle& style, float origin_x,
+                   float origin_y, float scale, uint32_t width, uint32_t height);
+
+// ---- Lower level, for the sheet and PDF code: drawing into a native ARGB32 buffer ----
+
+// A pixel buffer in the rasterizer's own layout: premultiplied 32-bit ARGB words in native byte
+// order, rows of `stride` bytes top to bottom.
+struct ArgbCanvas {
+  uint8_t* data = nullptr;
+  uint32_t width = 0, height = 0;
+  size_t stride = 0;
+};
+
+// Outlines turned into ready path data, one per distinct code point, filled on first use.
+// One per render; not shared between threads while it is still being filled.
+class GlyphPaths {
+ public:
+  explicit GlyphPaths(OutlineSource source);
+  ~GlyphPaths();
+  GlyphPaths(const GlyphPaths&) = delete;
+  GlyphPaths& operator=(const GlyphPaths&) = delete;
+
+  struct Path;
+  // Null when the font has no outline for the code point.
+  const Path* get(uint32_t code_point);
+  // Number of outlines fetched from the source so far.
+  size_t fetched() const { return fetched_; }
+
+ private:
+  OutlineSource source_;
+  std::unordered_map<uint32_t, std::unique_ptr<Path>> paths_;
+  size_t fetched_ = 0;
+};
+
+// Fills the canvas with the style's paper colour at alpha round(strength × 255), premultiplied,
+// then draws the board (steps of render_board) with the given origin and scale.
+void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths, const BoardStyle& style,
+                 float origin_x, float origin_y, float scale);
+
+// Runs `draw` on a cairo context for every tile of the canvas (one tile unless the canvas is
+// wider or taller than the rasterizer's limit), translated so the callback draws in canvas
+// pixels. The callback gets the context and the tile's rectangle (x, y, width, height).
+struct TileRect {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t* cr, const TileRect& tile)>& draw);
+
+// Fills an outline at a centre (pixels), em size (pixels) and clockwise rotation with an opaque
+// colour, adding a stroke of `stroke_px` (0 = none) in the same colour; used for sheet labels.
+void fill_glyph(cairo_t* cr, const TileRect& tile, const GlyphPaths::Path& path, double x, double y,
+                double size, double rotation, Rgb colour, double stroke_px);
+
+// Converts native ARGB32 words to R, G, B, A bytes in place (both premultiplied).
+void argb_to_rgba(uint8_t* data, size_t pixel_count);
+// Extracts the green channel of native ARGB32 words into one byte per pixel.
+void argb_green(const uint8_t* data, size_t pixel_count, uint8_t* grey);
+
+}  // namespace lingban

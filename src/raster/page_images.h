@@ -1,0 +1,60 @@
+// Cutting a paper board into printable sheets: one A4 sheet, or four A4 or A3 sheets for the
+// poster, with white margins, dashed cut lines and a label on each poster sheet.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout/board.h"
+#include "raster/board_image.h"
+#include "raster/image.h"
+
+namespace lingban {
+
+class GlyphRasterizer;
+
+// One printable sheet: its premultiplied RGBA image and its size in millimetres.
+struct PageImage {
+  Image image;
+  float width_mm = 0;
+  float height_mm = 0;
+};
+
+inline constexpr float A4_W_MM = 210, A4_H_MM = 297;
+inline constexpr float A3_W_MM = 297, A3_H_MM = 420;
+inline constexpr float SHEET_MARGIN_MM = 8;
+
+// Where one sheet sits: its size, its pixel size at a resolution, and the board point drawn at
+// its top-left pixel. Row and column are 0 or 1 on the poster (single sheet: 0, 0).
+struct SheetSpec {
+  float width_mm = 0, height_mm = 0;
+  uint32_t width_px = 1, height_px = 1;
+  float scale = 0;  // pixels per millimetre
+  float origin_x = 0, origin_y = 0;
+  int row = 0, col = 0;
+  bool poster = false;
+};
+
+// 1 for the single sheet, 4 for the poster.
+size_t sheet_count(bool single);
+// Sheet `index` (0..sheet_count − 1: top-left, top-right, bottom-left, bottom-right).
+SheetSpec sheet_spec(bool a3, bool single, float dpi, size_t index);
+// Empty when `at_once` sheets of this product at this resolution fit in memory together.
+std::string sheets_memory_error(bool a3, bool single, float dpi, size_t at_once);
+
+// The sheet images of a paper board at `dpi`, drawn in the paper style with the given bold.
+std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, bool single, const GlyphRasterizer& font,
+                                    float dpi);
+std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, bool single,
+                                    const OutlineSource& outlines, float dpi);
+
+// Draws one sheet (board, margins, cut lines, label) into a canvas of the sheet's pixel size.
+void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet,
+                 GlyphPaths& paths);
+
+// The label printed in the inner margin of poster sheet `index`.
+std::string sheet_label(size_t index);
+
+}  // namespace lingban
