@@ -111,7 +111,7 @@ ConfigLoadResult load_config(const std::filesystem::path& settings_folder, std::
   ConfigLoadResult result;
   std::optional<std::string> text;
   if (is_plain_name(name)) text = read_whole_file(config_file(settings_folder, name));
-  if (!text || !is_valid_utf8(*text)) {
+  if (!text || !is_well_formed_utf8(*text)) {
     result.message = quoted("讀不到配置", name, "");
     return result;
   }

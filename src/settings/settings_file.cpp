@@ -288,7 +288,7 @@ std::optional<std::string> save_settings_file(const std::filesystem::path& folde
 
 BoardSettings load_settings_file(const std::filesystem::path& folder) {
   const std::optional<std::string> text = read_whole_file(folder / std::string(SETTINGS_FILE_NAME));
-  if (!text || !is_valid_utf8(*text)) return BoardSettings();
+  if (!text || !is_well_formed_utf8(*text)) return BoardSettings();
   return read_settings_text(*text);
 }
 

@@ -68,7 +68,7 @@ std::string_view trim_unicode_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-bool is_valid_utf8(std::string_view text) {
+bool is_well_formed_utf8(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t len = 1;

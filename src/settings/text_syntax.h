@@ -14,7 +14,7 @@ bool is_unicode_space(char32_t c);
 std::string_view trim_unicode_space(std::string_view text);
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view text);
+bool is_well_formed_utf8(std::string_view text);
 
 // Decodes one UTF-8 sequence at `pos`. Returns the code point and sets `length` to the bytes it
 // takes; a byte that does not start a valid sequence gives U+FFFD with length 1.

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/error_text.h"
+#include "platform/executable.h"
+#include "platform/file_io.h"
+#include "platform/open_file.h"
+#include "platform/program_folder.h"
+#include "platform/temp_folder.h"
+
+namespace lingban {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = temp_folder() / ("lingban_platform_" + std::to_string(::getpid()) + "_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  fs::path dir_;
+};
+
+TEST(ProgramFolders, Decision) {
+  struct Case {
+    FolderFacts facts;
+    ProgramFolders want;
+  };
+  const Case cases[] = {
+      // Writable executable folder: everything beside the executable.
+      {{"/opt/lb", true, "/x/config", "/x/data", "/home/u"}, {"/opt/lb", "/opt/lb"}},
+      // Not writable: the XDG folders.
+      {{"/usr/bin", false, "/x/config", "/x/data", "/home/u"}, {"/x/config/lingban", "/x/data/lingban"}},
+      // Unset XDG variables: the usual defaults under home.
+      {{"/usr/bin", false, "", "", "/home/u"}, {"/home/u/.config/lingban", "/home/u/.local/share/lingban"}},
+      // Relative XDG paths are ignored.
+      {{"/usr/bin", false, "rel/config", "/x/data", "/home/u"}, {"/home/u/.config/lingban", "/x/data/lingban"}},
+      // Nowhere else to go: the executable's folder after all.
+      {{"/usr/bin", false, "", "", ""}, {"/usr/bin", "/usr/bin"}},
+      {{".", false, "", "/x/data", ""}, {".", "."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(choose_program_folders(c.facts), c.want) << c.facts.exe_folder;
+  }
+}
+
+TEST(ProgramFolders, ThisProcess) {
+  // The test program's folder (the build tree) is writable, so it is the program folder.
+  const ProgramFolders& f = program_folders();
+  EXPECT_EQ(f.config, executable_folder());
+  EXPECT_EQ(f.data, executable_folder());
+  EXPECT_EQ(&program_folders(), &f);  // decided once
+}
+
+TEST(Executable, PathFolderAndDate) {
+  const auto exe = executable_path();
+  ASSERT_TRUE(exe.has_value());
+  EXPECT_TRUE(exe->is_absolute());
+  EXPECT_TRUE(fs::exists(*exe));
+  EXPECT_EQ(executable_folder(), exe->parent_path());
+
+  struct stat st {};
+  ASSERT_EQ(::stat(exe->c_str(), &st), 0);
+  std::tm tm{};
+  localtime_r(&st.st_mtime, &tm);
+  const LocalDate want{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+  EXPECT_EQ(executable_modified_date(), want);
+}
+
+TEST(Executable, LocalDateOfAKnownTime) {
+  // Noon UTC keeps the same calendar day in every time zone from UTC−11 to UTC+11.
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  EXPECT_EQ(local_date_of(1741348800), (LocalDate{2025, 3, 7}));  // 2025-03-07 12:00 UTC
+  ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(file_modified_date("/definitely/not/here"), std::nullopt);
+}
+
+TEST_F(PlatformTest, AtomicWriteReplacesTheTargetAndLeavesNothingElse) {
+  const fs::path target = dir_ / "設定.ini";
+  std::ofstream(target) << "old content";
+  ASSERT_EQ(write_file_atomically(target, "new content\n"), std::nullopt);
+  EXPECT_EQ(read(target), "new content\n");
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(read_whole_file(target), "new content\n");
+}
+
+TEST_F(PlatformTest, AtomicWriteFailuresAreTextsAndKeepTheOldFile) {
+  // Missing folder.
+  const auto missing = write_file_atomically(dir_ / "no" / "x.txt", "a");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_NE(missing->find("找不到"), std::string::npos) << *missing;
+  // A folder in the target's place: the rename fails and the temporary file is removed.
+  fs::create_directory(dir_ / "folder.ini");
+  std::ofstream(dir_ / "folder.ini" / "inside") << "x";
+  EXPECT_TRUE(write_file_atomically(dir_ / "folder.ini", "a").has_value());
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  // A name past the system's limit.
+  const auto long_name = write_file_atomically(dir_ / std::string(300, 'n'), "a");
+  ASSERT_TRUE(long_name.has_value());
+  EXPECT_NE(long_name->find("檔名太長"), std::string::npos) << *long_name;
+}
+
+TEST_F(PlatformTest, ReadWholeFile) {
+  EXPECT_EQ(read_whole_file(dir_ / "none"), std::nullopt);
+  EXPECT_EQ(read_whole_file(dir_), std::nullopt);  // a folder is not a file
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  ASSERT_EQ(write_file_atomically(dir_ / "big.bin", bytes), std::nullopt);
+  EXPECT_EQ(read_whole_file(dir_ / "big.bin"), bytes);
+}
+
+TEST(ErrorText, ChineseTextWithNumber) {
+  EXPECT_EQ(error_text(ENOSPC), "磁碟空間不足（錯誤 " + std::to_string(ENOSPC) + "）");
+  EXPECT_EQ(error_text(std::make_error_code(std::errc::permission_denied)),
+            "沒有權限（錯誤 " + std::to_string(EACCES) + "）");
+  EXPECT_NE(error_text(EPIPE).find("錯誤"), std::string::npos);
+}
+
+// Puts a stand-in "xdg-open" first on PATH for the test's duration.
+class OpenFileTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    bin_ = dir_ / "bin";
+    fs::create_directories(bin_);
+  }
+  void TearDown() override {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    PlatformTest::TearDown();
+  }
+  void fake_opener(const std::string& body) {
+    const fs::path script = bin_ / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    ::setenv("PATH", (bin_.string() + ":" + old_path_).c_str(), 1);
+  }
+  std::string old_path_;
+  fs::path bin_;
+};
+
+TEST_F(OpenFileTest, PassesThePathAsOneArgumentWithoutAShell) {
+  const fs::path log = dir_ / "args.txt";
+  fake_opener("printf '%s\\n' \"$#\" \"$1\" > '" + log.string() + "'");
+  // A name a shell would split or run: it must arrive as one plain argument.
+  const fs::path file = dir_ / "a b;$(touch pwned)`id`'q\".pdf";
+  ASSERT_EQ(open_with_desktop_app(file), std::nullopt);
+  EXPECT_EQ(read(log), "1\n" + file.string() + "\n");
+  EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(OpenFileTest, OptionLikeNameIsNotTakenForAnOption) {
+  const fs::path log = dir_ / "args.txt";
+  fake_opener("printf '%s\\n' \"$1\" > '" + log.string() + "'");
+  ASSERT_EQ(open_with_desktop_app("-x.pdf"), std::nullopt);
+  EXPECT_EQ(read(log), "./-x.pdf\n");
+}
+
+TEST_F(OpenFileTest, OpenerFailureIsAnErrorText) {
+  fake_opener("exit 3");
+  const auto err = open_with_desktop_app(dir_ / "x.pdf");
+  ASSERT_TRUE(err.has_value());
+  EXPECT_NE(err->find("沒有程式可以開啟"), std::string::npos) << *err;
+}
+
+TEST_F(OpenFileTest, MissingOpenerIsAnErrorText) {
+  ::setenv("PATH", bin_.c_str(), 1);  // an empty folder: no xdg-open anywhere
+  const auto err = open_with_desktop_app(dir_ / "x.pdf");
+  ASSERT_TRUE(err.has_value());
+  EXPECT_NE(err->find("xdg-open"), std::string::npos) << *err;
+}
+
+TEST_F(OpenFileTest, AnOpenerStillRunningCountsAsSuccess) {
+  fake_opener("sleep 2");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(open_with_desktop_app(dir_ / "x.pdf", std::chrono::milliseconds(200)), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+TEST(TempFolder, IsAnExistingFolder) {
+  const fs::path t = temp_folder();
+  EXPECT_TRUE(fs::is_directory(t)) << t;
+}
+
+}  // namespace
+}  // namespace lingban
