@@ -72,6 +72,8 @@ bool is_unloadable(std::string_view display_name) {
 }
 
 // Collects FreeType's outline walk as verbs and points, centred on the ink box, y downward.
+// The callbacks run inside C code: they are noexcept, so running out of memory there stops the
+// program instead of unwinding through FreeType.
 struct OutlineBuilder {
   GlyphOutline out;
   double cx = 0, cy = 0;  // ink-box centre in pixels, y up
@@ -102,7 +104,7 @@ struct OutlineBuilder {
     out.verbs.push_back(PathVerb::Close);
   }
 
-  static int move_to(const FT_Vector* to, void* user) {
+  static int move_to(const FT_Vector* to, void* user) noexcept {
     auto* b = static_cast<OutlineBuilder*>(user);
     b->end_contour();
     b->contour_verb = b->out.verbs.size();
@@ -112,20 +114,20 @@ struct OutlineBuilder {
     b->out.points.push_back(b->map(to));
     return 0;
   }
-  static int line_to(const FT_Vector* to, void* user) {
+  static int line_to(const FT_Vector* to, void* user) noexcept {
     auto* b = static_cast<OutlineBuilder*>(user);
     b->out.verbs.push_back(PathVerb::Line);
     b->out.points.push_back(b->map(to));
     return 0;
   }
-  static int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
+  static int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) noexcept {
     auto* b = static_cast<OutlineBuilder*>(user);
     b->out.verbs.push_back(PathVerb::Quad);
     b->out.points.push_back(b->map(control));
     b->out.points.push_back(b->map(to));
     return 0;
   }
-  static int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  static int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) noexcept {
     auto* b = static_cast<OutlineBuilder*>(user);
     b->out.verbs.push_back(PathVerb::Cubic);
     b->out.points.push_back(b->map(c1));
