@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/board.h"
+#include "layout/layout_params.h"  // sheet sizes and margin
 #include "raster/board_image.h"
 #include "raster/image.h"
 
@@ -21,10 +22,6 @@ struct PageImage {
   float width_mm = 0;
   float height_mm = 0;
 };
-
-inline constexpr float A4_W_MM = 210, A4_H_MM = 297;
-inline constexpr float A3_W_MM = 297, A3_H_MM = 420;
-inline constexpr float SHEET_MARGIN_MM = 8;
 
 // Where one sheet sits: its size, its pixel size at a resolution, and the board point drawn at
 // its top-left pixel. Row and column are 0 or 1 on the poster (single sheet: 0, 0).

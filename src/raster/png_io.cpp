@@ -14,42 +14,9 @@
 #include <filesystem>
 #include <string>
 
-namespace lingban {
+#include "platform/error_text.h"
 
-std::string os_error_text(int errnum) {
-  switch (errnum) {
-    case ENOENT:
-      return "找不到這個資料夾或檔案";
-    case EACCES:
-    case EPERM:
-      return "沒有寫入的權限";
-    case EROFS:
-      return "這個位置是唯讀的";
-    case ENOSPC:
-      return "磁碟空間不足";
-    case EDQUOT:
-      return "超過磁碟配額";
-    case EISDIR:
-      return "這是一個資料夾";
-    case ENOTDIR:
-      return "路徑中有一段不是資料夾";
-    case ENAMETOOLONG:
-      return "檔名或路徑太長";
-    case EMFILE:
-    case ENFILE:
-      return "開啟的檔案太多";
-    case EIO:
-      return "讀寫裝置時發生錯誤";
-    case EFBIG:
-      return "檔案太大";
-    default:
-      break;
-  }
-  char buf[256];
-  // GNU strerror_r returns the text (possibly not in buf).
-  const char* text = strerror_r(errnum, buf, sizeof buf);
-  return text ? std::string(text) : "錯誤 " + std::to_string(errnum);
-}
+namespace lingban {
 
 namespace {
 
@@ -77,7 +44,7 @@ void ReplacingFile::discard() {
 }
 
 void ReplacingFile::fail(int errnum) {
-  if (error_.empty()) error_ = "無法建立 " + target_ + "：" + os_error_text(errnum);
+  if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(errnum);
   discard();
 }
 
@@ -140,7 +107,7 @@ bool ReplacingFile::flush_buffer() {
 
 bool ReplacingFile::write(const void* data, size_t size) {
   if (fd_ < 0) {
-    if (error_.empty()) error_ = "無法建立 " + target_ + "：" + os_error_text(EBADF);
+    if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(EBADF);
     return false;
   }
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -170,7 +137,7 @@ bool ReplacingFile::write(const void* data, size_t size) {
 
 std::string ReplacingFile::commit() {
   if (fd_ < 0) {
-    if (error_.empty()) error_ = "無法建立 " + target_ + "：" + os_error_text(EBADF);
+    if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(EBADF);
     return error_;
   }
   if (!flush_buffer()) return error_;

@@ -10,9 +10,6 @@
 
 namespace lingban {
 
-// The reason text for a system error number, in Traditional Chinese for the common cases.
-std::string os_error_text(int errnum);
-
 // An output file that replaces its target only when it is complete: the bytes go to a temporary
 // file in the target's folder, which is flushed and renamed over the target by commit(). A file
 // dropped without a successful commit() removes its temporary file and leaves the target as it
