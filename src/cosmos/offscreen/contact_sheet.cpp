@@ -1,0 +1,189 @@
+// Renders cosmos scenes offscreen (headless EGL) for looking at them and timing them.
+//
+//   lingban_cosmos_sheet sheet OUT.png [W H SEED TIME]   all 26 scenes, labelled, on one sheet
+//   lingban_cosmos_sheet scene N OUT.png [W H SEED TIME] one scene
+//   lingban_cosmos_sheet time [W H SEED TIME]            seconds per frame of every scene
+// LINGBAN_COSMOS_FRAG=file uses that fragment source instead of the built-in one.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cosmos/gl_program.h"
+#include "cosmos/offscreen/egl_offscreen.h"
+#include "cosmos/scenes.h"
+#include "cosmos/shader_source.h"
+
+using namespace lingban;
+
+namespace {
+
+// CPU seconds used by the whole process (the renderer's worker threads included).
+double cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+struct Options {
+  int width = 320;
+  int height = 180;
+  float seed = 3.0f;
+  float time = 20.0f;
+};
+
+Options parse_options(int argc, char** argv, int first) {
+  Options o;
+  if (argc > first) o.width = std::atoi(argv[first]);
+  if (argc > first + 1) o.height = std::atoi(argv[first + 1]);
+  if (argc > first + 2) o.seed = std::strtof(argv[first + 2], nullptr);
+  if (argc > first + 3) o.time = std::strtof(argv[first + 3], nullptr);
+  return o;
+}
+
+CosmosPaint paint_for(const CosmosProgram& prog, int scene, const Options& o) {
+  CosmosShaderValues v;
+  v.time = o.time;
+  v.scene_a = scene;
+  v.scene_b = scene;
+  v.seed_a = o.seed;
+  v.time_a = o.time;
+  v.brightness = 0.85f;
+  return make_cosmos_paint(prog, v);
+}
+
+// Copies straight RGBA rows into a Cairo image surface at (x, y).
+void blit(cairo_surface_t* surf, const std::vector<uint8_t>& rgba, int w, int h, int x, int y) {
+  cairo_surface_flush(surf);
+  unsigned char* data = cairo_image_surface_get_data(surf);
+  const int stride = cairo_image_surface_get_stride(surf);
+  for (int j = 0; j < h; ++j) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y + j) * static_cast<size_t>(stride)) + x;
+    for (int i = 0; i < w; ++i) {
+      const uint8_t* px = &rgba[(static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)) * 4];
+      row[i] = 0xFF000000u | (uint32_t{px[0]} << 16) | (uint32_t{px[1]} << 8) | uint32_t{px[2]};
+    }
+  }
+  cairo_surface_mark_dirty(surf);
+}
+
+bool write_single(const std::vector<uint8_t>& rgba, int w, int h, const char* out) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  blit(surf, rgba, w, h, 0, 0);
+  const bool ok = cairo_surface_write_to_png(surf, out) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surf);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s sheet OUT.png [W H SEED TIME] | scene N OUT.png [W H SEED TIME] | time [W H SEED TIME]\n", argv[0]);
+    return 2;
+  }
+  const std::string cmd = argv[1];
+  HeadlessGl gl;
+  if (!open_headless_gl(gl)) {
+    std::fprintf(stderr, "headless GL: %s\n", gl.error.c_str());
+    return 1;
+  }
+  // LINGBAN_COSMOS_FRAG names a fragment source file to use instead of the built-in one.
+  CosmosProgram prog;
+  if (const char* frag = std::getenv("LINGBAN_COSMOS_FRAG")) {
+    std::ifstream f(frag, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    prog = build_cosmos_program(cosmos_vertex_source(), strip_line_comments(text));
+  } else {
+    prog = create_cosmos_program();
+  }
+  if (!prog.ready()) {
+    std::fprintf(stderr, "%s\n", prog.error.c_str());
+    return 1;
+  }
+  int rc = 0;
+  if (cmd == "sheet" && argc >= 3) {
+    const Options o = parse_options(argc, argv, 3);
+    const int cols = 5;
+    const int label_h = 26;
+    const int gap = 4;
+    const int rows = (COSMOS_SCENE_COUNT + cols - 1) / cols;
+    const int sw = cols * (o.width + gap) + gap;
+    const int sh = rows * (o.height + label_h + gap) + gap;
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sw, sh);
+    cairo_t* cr = cairo_create(surf);
+    cairo_set_source_rgb(cr, 0.16, 0.16, 0.19);
+    cairo_paint(cr);
+    OffscreenTarget t;
+    make_offscreen_target(t, o.width, o.height);
+    for (int s = 0; s < COSMOS_SCENE_COUNT; ++s) {
+      const int x = gap + (s % cols) * (o.width + gap);
+      const int y = gap + (s / cols) * (o.height + label_h + gap);
+      paint_offscreen(t, paint_for(prog, s, o));
+      const std::vector<uint8_t> rgba = read_offscreen_rgba(t);
+      blit(surf, rgba, o.width, o.height, x, y + label_h);
+      cairo_select_font_face(cr, "Noto Sans CJK TC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(cr, 15);
+      cairo_set_source_rgb(cr, 0.92, 0.90, 0.86);
+      cairo_move_to(cr, x + 4, y + 19);
+      const std::string label = std::to_string(s) + "  " + scene_label(s);
+      cairo_show_text(cr, label.c_str());
+    }
+    free_offscreen_target(t);
+    cairo_destroy(cr);
+    if (cairo_surface_write_to_png(surf, argv[2]) != CAIRO_STATUS_SUCCESS) rc = 1;
+    cairo_surface_destroy(surf);
+  } else if (cmd == "scene" && argc >= 4) {
+    const int scene = std::atoi(argv[2]);
+    const Options o = parse_options(argc, argv, 4);
+    OffscreenTarget t;
+    make_offscreen_target(t, o.width, o.height);
+    // The fastest of three draws: the machine may be busy with other work.
+    double secs = 1e9;
+    double cpu = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      const double c0 = cpu_seconds();
+      secs = std::min(secs, paint_offscreen(t, paint_for(prog, scene, o)));
+      cpu = std::min(cpu, cpu_seconds() - c0);
+    }
+    std::printf("scene %d: %.3f s (cpu %.3f s)\n", scene, secs, cpu);
+    if (!write_single(read_offscreen_rgba(t), o.width, o.height, argv[3])) rc = 1;
+    free_offscreen_target(t);
+  } else if (cmd == "time") {
+    Options o = parse_options(argc, argv, 2);
+    if (argc <= 2) {
+      o.width = 1280;
+      o.height = 720;
+    }
+    std::printf("renderer: %s, %dx%d\n", gl.renderer.c_str(), o.width, o.height);
+    OffscreenTarget t;
+    make_offscreen_target(t, o.width, o.height);
+    paint_offscreen(t, paint_for(prog, 0, o));  // warm-up
+    double worst = 0;
+    for (int s = 0; s < COSMOS_SCENE_COUNT; ++s) {
+      double secs = 1e9;
+      double cpu = 1e9;
+      for (int i = 0; i < 3; ++i) {
+        const double c0 = cpu_seconds();
+        secs = std::min(secs, paint_offscreen(t, paint_for(prog, s, o)));
+        cpu = std::min(cpu, cpu_seconds() - c0);
+      }
+      worst = secs > worst ? secs : worst;
+      std::printf("%2d %-28s %.3f s (cpu %.3f s)\n", s, scene_label(s).c_str(), secs, cpu);
+    }
+    std::printf("slowest %.3f s\n", worst);
+    free_offscreen_target(t);
+  } else {
+    std::fprintf(stderr, "unknown command\n");
+    rc = 2;
+  }
+  destroy_cosmos_program(prog);
+  close_headless_gl(gl);
+  return rc;
+}

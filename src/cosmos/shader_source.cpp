@@ -1,0 +1,66 @@
+#include "cosmos/shader_source.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace lingban {
+
+namespace {
+
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\r\f\v") == std::string_view::npos; }
+
+}  // namespace
+
+std::string strip_line_comments(std::string_view source) {
+  std::string out;
+  size_t start = 0;
+  bool first = true;
+  while (start <= source.size()) {
+    size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view line = source.substr(start, end - start);
+    const size_t cut = line.find("//");
+    if (cut != std::string_view::npos) line = line.substr(0, cut);
+    if (!blank(line)) {
+      if (!first) out += '\n';
+      out.append(line);
+      first = false;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string prepared_fragment_source() { return strip_line_comments(cosmos_fragment_source()); }
+
+bool write_cosmos_log(const std::string& shot_path, std::string_view error_text) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(shot_path + ".cosmos.log");
+  fs::path tmp = target;
+  tmp += ".tmp" + std::to_string(static_cast<long>(::getpid()));
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(error_text.data(), static_cast<std::streamsize>(error_text.size()));
+    f.flush();
+    if (!f) {
+      f.close();
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lingban
