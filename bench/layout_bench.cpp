@@ -69,20 +69,34 @@ void BM_ScreenPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenPlan)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
 
-// One link query on the largest board, hovering a character near the centre.
+// Link queries on the largest board, hovering one placement after another across the board.
 void BM_FindLinks(benchmark::State& state) {
   const Board board = build_board(screen_settings(8192), LayoutMode::Screen, library(), cjk_glyph, 1);
   const std::vector<Word> words = collect_link_words(library());
-  const size_t hovered = board.placements.size() > 20 ? 20 : 0;
-  size_t found = 0;
+  size_t hovered = 0, found = 0, queries = 0;
   for (auto _ : state) {
+    hovered = (hovered + 7919) % board.placements.size();
     const LinkResult r = find_links(board.placements, hovered, words);
-    found = r.words.size();
+    found += r.words.size();
+    ++queries;
     benchmark::DoNotOptimize(r.indices.data());
   }
   state.counters["placements"] = static_cast<double>(board.placements.size());
-  state.counters["words"] = static_cast<double>(found);
+  state.counters["words_per_query"] = static_cast<double>(found) / static_cast<double>(queries);
 }
+// The worst case: a character with words whose other characters are missing scans every placement.
+void BM_FindLinksFullScan(benchmark::State& state) {
+  Board board = build_board(screen_settings(8192), LayoutMode::Screen, library(), cjk_glyph, 1);
+  std::vector<Word> words = collect_link_words(library());
+  const uint32_t c = board.placements.back().code_point;
+  words.push_back({c, 0x4E00 - 1});  // a character no board holds
+  const size_t hovered = board.placements.size() - 1;
+  for (auto _ : state) {
+    const LinkResult r = find_links(board.placements, hovered, words);
+    benchmark::DoNotOptimize(r.indices.data());
+  }
+}
+BENCHMARK(BM_FindLinksFullScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindLinks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -188,41 +188,79 @@ TEST(GridSlots, SingleSheetLattice) {
 }
 
 // The order square ring by square ring, clockwise from straight above, checked against the
-// geometric definition (halves rounded away from zero).
+// geometric definition (halves rounded away from zero) for every parity of columns and rows.
 TEST(GridSlots, CentreOutwardOrder) {
-  for (uint32_t w : {1920u, 1921u, 1000u}) {
-    for (const char* name : {"screen grid", "single grid"}) {
-      SCOPED_TRACE(std::string(name) + " " + std::to_string(w));
-      BoardSettings s = settings_for(product(name));
-      s.screen_w = w;
-      s.coin_on = false;
-      s.corners_on = false;
-      const LayoutParams p = params_for(s);
-      const BoardPlan plan = plan_board(p, cjk_glyph);
-      const double pitch = static_cast<double>(p.cell) * p.gap;
-      const double cx = p.page_w / 2.0, cy = p.page_h / 2.0;
-      int last_ring = -1;
-      double last_angle = -1;
-      for (const Slot& slot : plan.slots) {
-        const double dx = slot.x - cx, dy = slot.y - cy;
-        const int ring = static_cast<int>(std::floor(std::max(std::fabs(dx), std::fabs(dy)) / pitch + 0.5 + 1e-4));
-        double angle = std::atan2(dx / pitch, -dy / pitch);
-        if (angle < -1e-4) angle += 2 * PI;
-        ASSERT_GE(ring, last_ring);
-        if (ring == last_ring) { ASSERT_GT(angle, last_angle); }
-        last_ring = ring;
-        last_angle = angle;
-      }
+  struct Case {
+    uint32_t w, h;
+    float cell;
+    bool centre, corners;
+  };
+  const Case cases[] = {
+      {1920, 1080, 56, false, false},  // 30 × 17: halves across
+      {1000, 1080, 56, false, false},  // 15 × 17
+      {1920, 1130, 56, false, false},  // 30 × 18: halves both ways
+      {1000, 1130, 56, false, false},  // 15 × 18
+      {8192, 320, 24, false, false},   // far wider than high
+      {320, 4000, 40, true, true},     // far higher than wide, with furniture
+      {1920, 1080, 56, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    BoardSettings s = settings_for(product("screen grid"));
+    s.screen_w = c.w;
+    s.screen_h = c.h;
+    s.screen_px = c.cell;
+    s.coin_on = c.centre;
+    s.corners_on = c.corners;
+    const LayoutParams p = params_for(s);
+    const BoardPlan plan = plan_board(p, cjk_glyph);
+    const float pitch_f = p.cell * p.gap;
+    const double pitch = pitch_f;
+    const double cx = p.page_w / 2.0, cy = p.page_h / 2.0;
+    const int cols = static_cast<int>(std::floor(p.page_w / pitch_f));
+    const int rows = static_cast<int>(std::floor(p.page_h / pitch_f));
+    int last_ring = -1;
+    double last_angle = -1;
+    std::set<std::pair<int, int>> seen;
+    for (const Slot& slot : plan.slots) {
+      ASSERT_TRUE(seen.insert({slot.col, slot.row}).second);
+      ASSERT_LT(slot.col, cols);
+      ASSERT_LT(slot.row, rows);
+      const double dx = slot.x - cx, dy = slot.y - cy;
+      const int ring = static_cast<int>(std::floor(std::max(std::fabs(dx), std::fabs(dy)) / pitch + 0.5 + 1e-4));
+      double angle = std::atan2(dx / pitch, -dy / pitch);
+      if (angle < -1e-4) angle += 2 * PI;
+      ASSERT_GE(ring, last_ring);
+      if (ring == last_ring) { ASSERT_GT(angle, last_angle); }
+      last_ring = ring;
+      last_angle = angle;
+    }
+    if (!c.centre && !c.corners) {
+      EXPECT_EQ(plan.slots.size(), static_cast<size_t>(cols) * rows);
       const Slot& first = plan.slots.front();
-      EXPECT_LE(std::max(std::fabs(first.x - cx), std::fabs(first.y - cy)), pitch);
+      EXPECT_LE(std::max(std::fabs(first.x - cx), std::fabs(first.y - cy)), pitch + 1e-3);
+    } else {
+      // Every lattice point outside the corner boxes and the centre keep-out is there.
+      size_t want = 0;
+      const float x0 = (p.page_w - cols * pitch_f) / 2 + pitch_f / 2, y0 = (p.page_h - rows * pitch_f) / 2 + pitch_f / 2;
+      for (int j = 0; j < rows; ++j) {
+        for (int k = 0; k < cols; ++k) {
+          const float x = x0 + k * pitch_f, y = y0 + j * pitch_f;
+          bool ok = true;
+          for (size_t i = 0; i < 4; ++i) {
+            const Placement& corner = plan.board.placements[i];
+            const float h = 0.55f * p.corner_size + pitch_f / 2;
+            ok = ok && !(std::fabs(x - corner.x) <= h && std::fabs(y - corner.y) <= h);
+          }
+          const float ex = std::max(std::fabs(x - p.page_w / 2) - pitch_f / 2, 0.0f);
+          const float ey = std::max(std::fabs(y - p.page_h / 2) - pitch_f / 2, 0.0f);
+          ok = ok && std::sqrt(ex * ex + ey * ey) > 0.08f * p.cell + p.centre_radius;
+          want += ok ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(plan.slots.size(), want);
     }
   }
-  // Halves: an even number of columns puts the columns at ±0.5, ±1.5 … pitches from the centre.
-  EXPECT_EQ(grid_ring(0, 0, 2, 1), 1);
-  EXPECT_EQ(grid_ring(1, 0, 4, 1), 1);
-  EXPECT_EQ(grid_ring(0, 0, 4, 1), 2);
-  EXPECT_EQ(grid_ring(2, 2, 5, 5), 0);
-  EXPECT_EQ(grid_ring(0, 2, 5, 5), 2);
 }
 
 TEST(CentreKeepOut, NoCharacterInsideTheCentre) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace lingban {
 
@@ -32,15 +31,6 @@ void remove_corner_boxes(std::vector<Slot>& slots, const std::vector<Placement>&
   }
 }
 
-// Exact clockwise-from-up angle order of two lattice offsets given in half pitches (y downward).
-// The first half-turn [0, π) holds dx > 0 and the straight-up direction; the rest is [π, 2π).
-bool angle_less(int64_t dx1, int64_t dy1, int64_t dx2, int64_t dy2) {
-  const bool first1 = dx1 > 0 || (dx1 == 0 && dy1 <= 0);
-  const bool first2 = dx2 > 0 || (dx2 == 0 && dy2 <= 0);
-  if (first1 != first2) return first1;
-  return dx1 * dy2 - dx2 * dy1 > 0;
-}
-
 std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>& corners, Board& board) {
   const float W = p.page_w, H = p.page_h, c = p.cell;
   const float pitch = c * p.gap;
@@ -49,23 +39,16 @@ std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>
   const int32_t rows = std::max(static_cast<int32_t>(std::floor(H / pitch)), 1);
   const float x0 = (W - static_cast<float>(cols) * pitch) / 2 + pitch / 2;
   const float y0 = (H - static_cast<float>(rows) * pitch) / 2 + pitch / 2;
-
-  std::vector<Slot> slots;
-  slots.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
-  for (int32_t j = 0; j < rows; ++j) {
-    for (int32_t k = 0; k < cols; ++k) {
-      Slot s;
-      s.x = x0 + static_cast<float>(k) * pitch;
-      s.y = y0 + static_cast<float>(j) * pitch;
-      s.rotation = 0;
-      s.on_grid = true;
-      s.col = k;
-      s.row = j;
-      slots.push_back(s);
-    }
-  }
-
-  remove_corner_boxes(slots, corners, 0.55f * p.corner_size + pitch / 2);
+  const auto slot_at = [&](int32_t k, int32_t j) {
+    Slot s;
+    s.x = x0 + static_cast<float>(k) * pitch;
+    s.y = y0 + static_cast<float>(j) * pitch;
+    s.rotation = 0;
+    s.on_grid = true;
+    s.col = k;
+    s.row = j;
+    return s;
+  };
 
   float keep = p.centre_circle_on ? p.centre_radius : 0.0f;
   if (p.centre_circle_on) {
@@ -75,26 +58,65 @@ std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>
     keep = std::min(p.outer_radius, 0.47f * std::min(W, H));
     board.outer_rings.push_back({cx, cy, keep, std::max(0.03f * c, 0.4f * p.dot_max)});
   }
-  if (keep > 0) remove_near(slots, cx, cy, pitch / 2, 0.08f * c + keep);
 
-  // Square ring by square ring from the centre, each clockwise from straight above. Ring and
-  // angle come from the lattice indices, so exact halves and exact directions never depend on
-  // rounding noise.
-  struct Key {
-    int32_t ring;
-    int32_t dx, dy;  // offset from the centre in half pitches
-  };
-  std::vector<std::pair<Key, Slot>> keyed;
-  keyed.reserve(slots.size());
-  for (const Slot& s : slots) {
-    const int32_t dx = 2 * s.col + 1 - cols, dy = 2 * s.row + 1 - rows;
-    keyed.push_back({{grid_ring(s.col, s.row, cols, rows), dx, dy}, s});
+  // Lattice points left free by the corner boxes and the centre.
+  const float corner_half = 0.55f * p.corner_size + pitch / 2;
+  const float centre_limit = 0.08f * c + keep;
+  std::vector<uint8_t> free(static_cast<size_t>(cols) * static_cast<size_t>(rows), 1);
+  size_t free_count = 0;
+  for (int32_t j = 0; j < rows; ++j) {
+    for (int32_t k = 0; k < cols; ++k) {
+      const Slot s = slot_at(k, j);
+      bool ok = true;
+      for (const Placement& corner : corners) {
+        if (std::fabs(s.x - corner.x) <= corner_half && std::fabs(s.y - corner.y) <= corner_half) ok = false;
+      }
+      if (ok && keep > 0) ok = square_distance(s.x, s.y, pitch / 2, cx, cy) > centre_limit;
+      free[static_cast<size_t>(j) * static_cast<size_t>(cols) + static_cast<size_t>(k)] = ok ? 1 : 0;
+      free_count += ok ? 1 : 0;
+    }
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (a.first.ring != b.first.ring) return a.first.ring < b.first.ring;
-    return angle_less(a.first.dx, a.first.dy, b.first.dx, b.first.dy);
-  });
-  for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].second;
+
+  // Order: square ring by square ring from the centre, each clockwise from straight above, the
+  // ring being round(max(|x − cx|, |y − cy|) / pitch) with halves rounded away from zero.
+  // In half pitches a lattice point lies at dx = 2·col + 1 − cols, dy = 2·row + 1 − rows, so every
+  // dx has the parity of cols − 1 and every dy that of rows − 1. Ring r then holds exactly the
+  // points on the boundary of the rectangle |dx| ≤ X, |dy| ≤ Y with X = 2r (cols odd) or 2r − 1
+  // (cols even), likewise Y; walking that boundary clockwise from straight above visits them in
+  // increasing angle. Everything is integer, so exact halves and exact directions never depend
+  // on rounding.
+  std::vector<Slot> slots;
+  slots.reserve(free_count);
+  const auto emit = [&](int32_t dx, int32_t dy) {
+    const int32_t k = (dx + cols - 1) / 2, j = (dy + rows - 1) / 2;
+    if (free[static_cast<size_t>(j) * static_cast<size_t>(cols) + static_cast<size_t>(k)]) slots.push_back(slot_at(k, j));
+  };
+  const bool cols_odd = cols % 2 == 1, rows_odd = rows % 2 == 1;
+  const int32_t xmax = cols - 1, ymax = rows - 1;  // largest |dx|, |dy|
+  for (int32_t r = 0;; ++r) {
+    const int32_t X = 2 * r - (cols_odd ? 0 : 1), Y = 2 * r - (rows_odd ? 0 : 1);
+    if (X > xmax && Y > ymax) break;
+    if (r == 0) {
+      if (X == 0 && Y == 0) emit(0, 0);
+      continue;
+    }
+    const int32_t xs = std::min(X, xmax), ys = std::min(Y, ymax);
+    if (Y <= ymax) {  // top edge, right half
+      for (int32_t dx = cols_odd ? 0 : 1; dx <= xs; dx += 2) emit(dx, -Y);
+    }
+    if (X <= xmax) {  // right edge, downward
+      for (int32_t dy = std::max(-Y + 2, -ys); dy <= ys; dy += 2) emit(X, dy);
+    }
+    if (Y <= ymax) {  // bottom edge, leftward
+      for (int32_t dx = std::min(X - 2, xs); dx >= -xs; dx -= 2) emit(dx, Y);
+    }
+    if (X <= xmax) {  // left edge, upward
+      for (int32_t dy = std::min(Y - 2, ys); dy >= -ys; dy -= 2) emit(-X, dy);
+    }
+    if (Y <= ymax) {  // top edge, left half
+      for (int32_t dx = std::max(-X + 2, -xs); dx < 0; dx += 2) emit(dx, -Y);
+    }
+  }
   return slots;
 }
 
@@ -156,14 +178,6 @@ std::vector<Slot> disc_slots(const LayoutParams& p, const std::vector<Placement>
 }
 
 }  // namespace
-
-int32_t grid_ring(int32_t col, int32_t row, int32_t cols, int32_t rows) {
-  // |x − cx| / pitch = |2·col + 1 − cols| / 2, likewise for y; round(M / 2) half away from zero
-  // is (M + 1) / 2 for M ≥ 0.
-  const int64_t mx = std::llabs(2 * static_cast<int64_t>(col) + 1 - cols);
-  const int64_t my = std::llabs(2 * static_cast<int64_t>(row) + 1 - rows);
-  return static_cast<int32_t>((std::max(mx, my) + 1) / 2);
-}
 
 std::vector<Placement> layout_circle_text(float cx, float cy, float r, std::string_view text,
                                           const HasGlyph& has_glyph, UsedSet* used) {

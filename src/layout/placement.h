@@ -53,8 +53,4 @@ AssignParams assign_params(const LayoutParams& params);
 Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm);
 
-// Grid ordering rank of a lattice point: the square ring round(max(|x − cx|, |y − cy|) / pitch)
-// computed exactly from the lattice indices (halves rounded away from zero).
-int32_t grid_ring(int32_t col, int32_t row, int32_t cols, int32_t rows);
-
 }  // namespace lingban

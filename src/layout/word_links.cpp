@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace lingban {
 
@@ -48,21 +46,48 @@ LinkResult find_links(const std::vector<Placement>& placements, size_t hovered, 
   if (hovered >= placements.size()) return result;
   const uint32_t c = placements[hovered].code_point;
 
-  std::unordered_map<uint32_t, size_t> first_at;
-  first_at.reserve(placements.size());
-  for (size_t i = 0; i < placements.size(); ++i) first_at.emplace(placements[i].code_point, i);
-
-  std::unordered_set<std::string> seen_words;
-  std::unordered_set<size_t> seen_indices;
+  // The words that can matter (two characters or more, containing c) and their characters.
+  std::vector<const Word*> candidates;
+  std::vector<uint32_t> needed;
   for (const Word& word : link_words) {
     if (word.size() < 2 || std::find(word.begin(), word.end(), c) == word.end()) continue;
-    if (!std::all_of(word.begin(), word.end(), [&](uint32_t ch) { return first_at.count(ch) != 0; })) continue;
-    std::string text = word_to_utf8(word);
-    if (!seen_words.insert(text).second) continue;
+    candidates.push_back(&word);
+    needed.insert(needed.end(), word.begin(), word.end());
+  }
+  if (candidates.empty()) return result;
+  std::sort(needed.begin(), needed.end());
+  needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+
+  // First placement of each of those characters.
+  constexpr size_t NONE = static_cast<size_t>(-1);
+  std::vector<size_t> first_at(needed.size(), NONE);
+  size_t missing = needed.size();
+  for (size_t i = 0; i < placements.size() && missing > 0; ++i) {
+    const auto it = std::lower_bound(needed.begin(), needed.end(), placements[i].code_point);
+    if (it == needed.end() || *it != placements[i].code_point) continue;
+    size_t& slot = first_at[static_cast<size_t>(it - needed.begin())];
+    if (slot == NONE) {
+      slot = i;
+      --missing;
+    }
+  }
+  const auto index_of = [&](uint32_t ch) {
+    return first_at[static_cast<size_t>(std::lower_bound(needed.begin(), needed.end(), ch) - needed.begin())];
+  };
+
+  std::vector<size_t> seen_indices;  // sorted
+  for (const Word* word : candidates) {
+    if (!std::all_of(word->begin(), word->end(), [&](uint32_t ch) { return index_of(ch) != NONE; })) continue;
+    std::string text = word_to_utf8(*word);
+    if (std::find(result.words.begin(), result.words.end(), text) != result.words.end()) continue;
     result.words.push_back(std::move(text));
-    for (uint32_t ch : word) {
-      const size_t index = first_at.at(ch);
-      if (index != hovered && seen_indices.insert(index).second) result.indices.push_back(index);
+    for (uint32_t ch : *word) {
+      const size_t index = index_of(ch);
+      if (index == hovered) continue;
+      const auto at = std::lower_bound(seen_indices.begin(), seen_indices.end(), index);
+      if (at != seen_indices.end() && *at == index) continue;
+      seen_indices.insert(at, index);
+      result.indices.push_back(index);
     }
   }
   return result;
