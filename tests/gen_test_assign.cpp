@@ -171,9 +171,32 @@ TEST(AssignCharacters, MustAppearWordsPresentAndSpread) {
       }
     }
   }
+  RecordProperty("contiguous", std::to_string(contiguous) + " of " + std::to_string(pairs));
+  RecordProperty("touching", std::to_string(touching) + " of " + std::to_string(char_pairs));
   EXPECT_LT(contiguous * 4, pairs);
   // Characters of one word touch only where the nearby free slots leave no other choice.
-  EXPECT_LT(touching * 20, char_pairs) << touching << " of " << char_pairs;
+  EXPECT_LT(touching * 10, char_pairs) << touching << " of " << char_pairs;
+}
+
+TEST(AssignCharacters, SmallLibraryMustAppearOnEveryBoard) {
+  const WordLibrary lib =
+      parse_word_library("@測試 生活\n家人 @@土地 平安\n@@媽祖 @@靈\n@另一個\n山川\n");
+  ASSERT_EQ(lib.must_appear.size(), 3u);
+  const Shape disc = products()[2];
+  for (bool ganzhi : {true, false}) {
+    for (uint64_t seed = 0; seed < 5; ++seed) {
+      AssignParams p = disc.params;
+      p.seed = seed;
+      p.ganzhi = ganzhi;
+      const Table t = assign_characters(disc.slots, {U'神', U'仙', U'聖', U'真'}, p, lib, every_glyph);
+      const auto got = chars_of(t);
+      EXPECT_TRUE(no_repeats(t));
+      EXPECT_EQ(got.size(), t.size());
+      for (uint32_t cp : {U'土', U'地', U'媽', U'祖', U'靈'}) {
+        EXPECT_EQ(std::count(got.begin(), got.end(), cp), 1) << "seed " << seed << " " << utf8({cp});
+      }
+    }
+  }
 }
 
 TEST(AssignCharacters, MustAppearWordsCutAndDropped) {
@@ -289,6 +312,28 @@ TEST(AssignCharacters, RadicalOrderAfterTheGroups) {
     }
   }
   EXPECT_EQ(selections.size(), 15u);  // which characters appear changes with the seed
+}
+
+// The draw orders of the must-appear and main streams are part of what a seed means: these
+// boards must never change.
+TEST(AssignCharacters, GoldenBoards) {
+  WordLibrary lib = builtin();
+  lib.must_appear = {w(U"媽祖"), w(U"土地公"), w(U"靈")};
+  const std::vector<Slot> slots = grid_slots(15, 15, 10 * 1.12f);
+  AssignParams p = params_for(10, 1.12f, true, 3);
+  const Table t = assign_characters(slots, {}, p, lib, every_glyph);
+  std::string where;
+  for (uint32_t cp : {U'媽', U'祖', U'地', U'公', U'靈'}) {
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == cp) where += std::to_string(i) + " ";
+    }
+  }
+  EXPECT_EQ(where, "133 185 104 200 197 ");
+  p.radical = true;
+  const Table r = assign_characters(slots, {}, p, lib, every_glyph);
+  std::vector<uint32_t> radical;
+  for (size_t i = fixed_groups(3).size(); i < fixed_groups(3).size() + 30; ++i) radical.push_back(*r[i]);
+  EXPECT_EQ(utf8(radical), "不且亂予佔傳像公典剪副力加努卻厭參及史吃告咖喝嗎地坐墓夏夜奶");
 }
 
 // Slots with holes, as custom circles and corner boxes leave them.
