@@ -505,6 +505,12 @@ TEST(SmallBoards, TinyRingsKeepSixSlots) {
   EXPECT_EQ(plan.slots[0].ring_size, 6);  // 2π × 46.5 / 60 < 6
 }
 
+TEST(SmallBoardsDeathTest, ZeroCellIsAProgrammingError) {
+  LayoutParams p = params_for(settings_for(product("single disc")));
+  p.cell = 0;
+  EXPECT_DEATH(plan_board(p, cjk_glyph), "invalid cell");
+}
+
 TEST(FinishBoard, RecordsChosenCharactersInSlotOrder) {
   BoardPlan plan = plan_for(settings_for(product("single grid")));
   const size_t furniture = plan.board.placements.size();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace lingban {
 
@@ -9,6 +11,14 @@ namespace {
 
 constexpr float PI = 3.14159265358979323846f;
 constexpr float TWO_PI = 2.0f * PI;
+
+// floor(v) as a count: NaN and negative values give 0, and the count is capped so that absurd
+// board sizes cannot overflow the integer.
+int32_t floor_count(float v) {
+  constexpr float CAP = 16777216.0f;  // 2^24
+  if (!(v > 0)) return 0;
+  return static_cast<int32_t>(std::floor(std::min(v, CAP)));
+}
 
 // Distance from (px, py) to the square of half-side h centred at (x, y).
 float square_distance(float x, float y, float h, float px, float py) {
@@ -35,8 +45,8 @@ std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>
   const float W = p.page_w, H = p.page_h, c = p.cell;
   const float pitch = c * p.gap;
   const float cx = W / 2, cy = H / 2;
-  const int32_t cols = std::max(static_cast<int32_t>(std::floor(W / pitch)), 1);
-  const int32_t rows = std::max(static_cast<int32_t>(std::floor(H / pitch)), 1);
+  const int32_t cols = std::max(floor_count(W / pitch), 1);
+  const int32_t rows = std::max(floor_count(H / pitch), 1);
   const float x0 = (W - static_cast<float>(cols) * pitch) / 2 + pitch / 2;
   const float y0 = (H - static_cast<float>(rows) * pitch) / 2 + pitch / 2;
   const auto slot_at = [&](int32_t k, int32_t j) {
@@ -148,7 +158,7 @@ std::vector<Slot> disc_slots(const LayoutParams& p, const std::vector<Placement>
   std::vector<Slot> slots;
   float R = r0 + 0.95f * c;
   for (int32_t n = 0; R + c / 2 <= limit; ++n) {
-    const int32_t m = std::max(static_cast<int32_t>(std::floor(TWO_PI * R / pitch)), 6);
+    const int32_t m = std::max(floor_count(TWO_PI * R / pitch), 6);
     const float unit = TWO_PI / static_cast<float>(m);
     const float start = (n % 2 == 1) ? PI / static_cast<float>(m) : 0.0f;
     for (int32_t l = 0; l < m; ++l) {
@@ -219,6 +229,12 @@ std::vector<Placement> layout_circle_text(float cx, float cy, float r, std::stri
 }
 
 BoardPlan plan_board(const LayoutParams& p, const HasGlyph& has_glyph) {
+  // The settings reader keeps cell sizes and spacing in their ranges; anything else is a bug.
+  if (!(p.cell > 0) || !(p.gap > 0) || !std::isfinite(p.cell * p.gap)) {
+    std::fprintf(stderr, "plan_board: invalid cell %g or gap %g\n", static_cast<double>(p.cell),
+                 static_cast<double>(p.gap));
+    std::abort();
+  }
   BoardPlan plan;
   Board& board = plan.board;
   board.page_w = p.page_w;
