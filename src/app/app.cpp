@@ -1,0 +1,138 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "layout/placement.h"
+#include "platform/display.h"
+#include "settings/settings_file.h"
+
+namespace lingban {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> LISTED_FONTS = {"標楷體", "微軟正黑體 粗", "微軟正黑體", "細明體",
+                                                           "新細明體"};
+
+float clamp_float(float v, float lo, float hi) {
+  if (!(v >= lo)) return lo;  // NaN gives the low end
+  return v > hi ? hi : v;
+}
+
+std::string fallback_status(const LoadedFont& f) { return f.fallback_reason + "；改用 " + f.display_name; }
+
+}  // namespace
+
+bool font_is_listed(std::string_view font) {
+  return std::find(LISTED_FONTS.begin(), LISTED_FONTS.end(), font) != LISTED_FONTS.end();
+}
+
+void apply_start_options(BoardSettings& s, const StartOptions& opts) {
+  if (opts.cosmos_scene) {
+    s.cosmos_on = true;
+    s.cosmos_mode = 2;
+    s.cosmos_fixed = static_cast<uint32_t>(std::min<uint64_t>(*opts.cosmos_scene, 25));
+  }
+  if (opts.halo_level) s.halo = static_cast<uint32_t>(std::min<uint64_t>(*opts.halo_level, 2));
+  if (opts.halo_len) s.halo_len = clamp_float(*opts.halo_len, 0, 10);
+  if (opts.paper) s.paper = clamp_float(*opts.paper, 0, 1);
+  if (opts.mode) s.mode = *opts.mode;
+}
+
+bool notice_open_at_start(const BoardSettings& s, const StartOptions& opts) {
+  return !s.notice_seen && !opts.shot_path;
+}
+
+void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFont font, WordLibrary words) {
+  app.settings = std::move(loaded);
+  apply_start_options(app.settings, opts);
+  app.saved = app.settings;
+  app.font = font.rasterizer;
+  app.requested_font = app.settings.font;
+  app.face_in_use = font.display_name;
+  app.words = std::move(words);
+  app.status = font.fallback_reason.empty() ? word_sources_ready_status(app.words) : fallback_status(font);
+  app.font_listed = font_is_listed(app.settings.font);
+  app.other_font_text = app.font_listed ? std::string() : app.settings.font;
+  app.circle_page_open = opts.circle_page;
+  app.notice_open = notice_open_at_start(app.settings, opts);
+  app.shot_path = opts.shot_path;
+  app.board = Board{};
+  app.board_key.clear();
+}
+
+Board build_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font) {
+  return build_board(s, s.mode, words, has_glyph_query(font), screen_px_per_mm());
+}
+
+bool apply_font_change(App& app) {
+  if (app.settings.font == app.requested_font) return false;
+  LoadedFont f = app.font_loader ? app.font_loader(app.settings.font) : load_font(app.settings.font);
+  app.font = f.rasterizer;  // running export jobs keep the handle they hold
+  app.face_in_use = f.display_name;
+  if (!f.fallback_reason.empty()) {
+    app.status = fallback_status(f);
+    app.settings.font = f.display_name;
+  }
+  app.requested_font = app.settings.font;
+  app.board_key.clear();
+  return true;
+}
+
+bool ensure_board(App& app) {
+  std::string key = build_key(app.settings, app.face_in_use);
+  if (!app.board_key.empty() && key == app.board_key) return false;
+  if (!app.font) return false;
+  const auto t0 = std::chrono::steady_clock::now();
+  app.board = app.builder ? app.builder(app.settings, app.words, *app.font)
+                          : build_board_for(app.settings, app.words, *app.font);
+  app.last_build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  app.board_key = std::move(key);
+  ++app.board_builds;
+  return true;
+}
+
+void save_settings(const App& app, const BoardSettings& s) {
+  (void)save_settings_file(app.config_folder, s);  // write errors are ignored
+}
+
+bool autosave(App& app, bool button_held) {
+  return autosave_step(app.settings, app.saved, button_held,
+                       [&app](const BoardSettings& s) { save_settings(app, s); });
+}
+
+void poll_export(App& app) {
+  if (!app.export_receiver) return;
+  std::future<std::string>& f = *app.export_receiver;
+  if (!f.valid()) return;  // a job that ended without a message keeps the spinner turning
+  if (f.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    try {
+      app.status = f.get();
+      app.export_receiver.reset();
+      return;
+    } catch (const std::future_error&) {
+      // The job ended without sending anything: keep waiting, as for a silent job.
+      app.export_receiver = std::future<std::string>();
+    }
+  }
+  if (app.shell) app.shell->request_repaint_after(0.1);
+}
+
+void screenshot_step(App& app) {
+  if (!app.shot_path) return;
+  if (app.shot_done->load()) {
+    if (app.shell) app.shell->close();
+    return;
+  }
+  if (app.shell) app.shell->request_repaint();
+  const uint32_t before = app.frame_counter;
+  ++app.frame_counter;
+  if (before >= 7 && !app.shot_requested) {
+    app.shot_requested = true;
+    if (app.shell) app.shell->request_screenshot();
+  }
+}
+
+}  // namespace lingban

@@ -1,0 +1,153 @@
+// The one application record of the window, owned by the frame loop, and the frame steps that act
+// on it without drawing (start-up choices, font change, board rebuild, autosave, screenshot run).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frame_logic.h"
+#include "app/panel_state.h"
+#include "app/shell.h"
+#include "cosmos/sequencer.h"
+#include "gen/word_library.h"
+#include "layout/board.h"
+#include "main/options.h"
+#include "raster/glyph_rasterizer.h"
+#include "settings/board_settings.h"
+
+namespace lingban {
+
+class UiFonts;
+
+// The image of the board shown in one view, as a texture.
+struct PreviewCache {
+  const char* name = "preview";  // "preview" (main) or "preview_c" (circle page)
+  std::string key;               // texture key of the image now in the texture
+  unsigned texture = 0;          // GL texture name, 0 until the first draw
+  uint32_t w = 0, h = 0;         // its size in pixels
+  double last_render_ms = 0;     // time the last render and upload took
+};
+
+// The full-screen pointer view; present while it runs.
+struct FullscreenState {
+  Board board;  // the board shown
+};
+
+// Builds the board for the settings (tests put a counting builder here).
+using BoardBuilder = std::function<Board(const BoardSettings&, const WordLibrary&, const GlyphRasterizer&)>;
+// Opens the board font for a display name.
+using FontLoader = std::function<LoadedFont(std::string_view)>;
+
+struct App {
+  // Settings.
+  BoardSettings settings{0};
+  BoardSettings saved{0};  // as last read from or written to the settings file
+  std::filesystem::path config_folder;  // where "設定.ini" lives
+
+  // Board and its inputs.
+  Board board;
+  std::string board_key;  // build key of the current board; empty until the first build
+  uint64_t board_builds = 0;
+  double last_build_ms = 0;
+  WordLibrary words;
+  FontHandle font;
+  std::string requested_font;  // the font setting the rasterizer was opened for
+  std::string face_in_use;     // the display name in use (differs after a fallback)
+  bool font_listed = true;
+  std::string other_font_text;
+
+  // Messages and dialogs.
+  std::string status;
+  bool circle_page_open = false;
+  bool notice_open = false;
+  std::vector<std::string> config_names;
+  std::string config_name_text;
+  std::optional<std::string> pending_delete;
+  CircleSelection selection;
+  std::optional<int> last_arrangement;
+
+  // Preview.
+  PreviewCache preview{"preview"};
+  PreviewCache preview_circle{"preview_c"};
+  CircleDrag drag;
+
+  // Full-screen view.
+  std::optional<FullscreenState> fullscreen;
+
+  // Export job: the receiving end of the running job's one-shot channel.
+  std::optional<std::future<std::string>> export_receiver;
+
+  // Cosmos background: the shader program is not built in this version, so it stays off.
+  bool cosmos_ready = false;
+  std::optional<std::string> cosmos_error;
+  CosmosSequencer cosmos = make_cosmos_sequencer();  // scene state (the panel's "下一個景色" and "現在：")
+  double prev_time = 0;
+
+  // Screenshot run.
+  std::optional<std::string> shot_path;
+  std::shared_ptr<std::atomic<bool>> shot_done = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> shot_written = std::make_shared<std::atomic<bool>>(false);
+  uint32_t frame_counter = 0;
+  bool shot_requested = false;
+
+  // The settings panel's own state: save dialog, export thread, folders and openers.
+  PanelState panel;
+
+  // Window services (the GLFW layer, or a fake in tests) and the interface fonts.
+  Shell* shell = nullptr;
+  UiFonts* ui = nullptr;
+  BoardBuilder builder;
+  FontLoader font_loader;
+};
+
+// ---- Start-up --------------------------------------------------------------------------------
+
+// The five faces of the font list.
+bool font_is_listed(std::string_view font);
+
+// Applies the start options to the settings, in order: cosmos scene (on, fixed mode, min(N, 25)),
+// halo min(N, 2), halo length clamped to 0..10, paper clamped to 0..1, layout mode.
+void apply_start_options(BoardSettings& s, const StartOptions& opts);
+
+// Whether the notice page opens at start-up: when it was never acknowledged, except in a
+// screenshot run.
+bool notice_open_at_start(const BoardSettings& s, const StartOptions& opts);
+
+// Assembles the App from loaded settings, the start options, the opened font and the word
+// sources (no window needed). The status line is the font fallback or the ready message.
+void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFont font, WordLibrary words);
+
+// The real board pipeline: layout parameters, characters and placement.
+Board build_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font);
+
+// ---- Frame steps ------------------------------------------------------------------------------
+
+// Opens a new rasterizer when the font setting changed; on a fallback the status line says why
+// and the font setting becomes the name in use. Clears the build key. True when it reloaded.
+bool apply_font_change(App& app);
+
+// Rebuilds the board when the build key changed. True when it rebuilt.
+bool ensure_board(App& app);
+
+// Writes "設定.ini" with the settings; write errors are ignored.
+void save_settings(const App& app, const BoardSettings& s);
+
+// Autosave: when the settings differ from the saved copy and no pointer button is held.
+bool autosave(App& app, bool button_held);
+
+// Takes the export result when it has arrived (status line, receiver dropped); while the job
+// runs, asks for another frame within 100 ms.
+void poll_export(App& app);
+
+// The screenshot run's step at the end of a frame: close when the picture is done, otherwise ask
+// for another frame and, from the eighth frame on, for one picture.
+void screenshot_step(App& app);
+
+}  // namespace lingban

@@ -1,0 +1,201 @@
+#include "app/frame.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/draw.h"
+#include "app/overlay.h"
+#include "app/panel_settings.h"
+#include "app/preview.h"
+#include "app/style.h"
+#include "app/ui_fonts.h"
+
+namespace lingban {
+
+namespace {
+
+constexpr ImGuiWindowFlags REGION_FLAGS = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                          ImGuiWindowFlags_NoSavedSettings |
+                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+bool any_button_held() {
+  const ImGuiIO& io = ImGui::GetIO();
+  for (bool down : io.MouseDown) {
+    if (down) return true;
+  }
+  return false;
+}
+
+// A turning arc while an export runs.
+void spinner(float size) {
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(size, size));
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float r = size * 0.4f;
+  const ImVec2 c(p.x + size * 0.5f, p.y + size * 0.5f);
+  const float start = static_cast<float>(ImGui::GetTime()) * 6.0f;
+  dl->PathArcTo(c, r, start, start + 4.2f, 24);
+  dl->PathStroke(COLOUR_GRAY_TEXT, 0, std::max(1.5f, size * 0.12f));
+}
+
+void status_bar(App& app, float top, float width, float height) {
+  ImGui::SetNextWindowPos(ImVec2(0, top));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pt(10), pt(4)));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, COLOUR_WINDOW);
+  ImGui::Begin("##status", nullptr, REGION_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  if (app.export_receiver) {
+    spinner(ImGui::GetTextLineHeight());
+    ImGui::SameLine();
+  }
+  app.ui->note(app.status);
+  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GRAY_TEXT);
+  ImGui::TextUnformatted(app.status.c_str());
+  ImGui::PopStyleColor();
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
+}
+
+void settings_region(App& app, float width, float height) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pt(12), 0));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, COLOUR_WINDOW);
+  ImGui::Begin("##settings", nullptr, REGION_FLAGS);
+  draw_settings_panel(app);
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
+}
+
+void preview_region(App& app, float left, float width, float height) {
+  ImGui::SetNextWindowPos(ImVec2(left, 0));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, COLOUR_PANEL);
+  ImGui::Begin("##preview", nullptr, REGION_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  const float m = pt(16);
+  paint_board_view(app, {left + m, m, width - 2 * m, height - 2 * m}, false);
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
+}
+
+void circle_page(App& app, float win_w, float win_h) {
+  const float s = ui_scale();
+  const float card_w = std::max(win_w / s - 40, 400.0f), card_h = std::max(win_h / s - 40, 300.0f);
+  if (begin_modal_card({"##circle_page", card_w, card_h, 14}) && app.shell) app.shell->request_repaint();
+  bool close = draw_circle_page_header(app);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float list_w = std::min(avail.x * 0.5f, pt(420));
+  ImGui::BeginChild("##circle_list", ImVec2(list_w, avail.y), false);
+  draw_circle_list(app);
+  ImGui::EndChild();
+  // Edits made in the list show at once.
+  ensure_board(app);
+  ImGui::SameLine(0, pt(14));
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  const ImVec2 rest = ImGui::GetContentRegionAvail();
+  ImGui::BeginChild("##circle_preview", rest, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  paint_board_view(app, {p.x, p.y, rest.x, rest.y}, true);
+  ImGui::EndChild();
+  if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) close = true;
+  end_modal_card();
+  if (close) {
+    app.circle_page_open = false;
+    app.selection.index.reset();
+    if (app.settings != app.saved) {
+      save_settings(app, app.settings);
+      app.saved = app.settings;
+    }
+    app.status = "圓圈設定已自動存檔";
+  }
+}
+
+void notice_page(App& app, float win_w, float win_h) {
+  const float s = ui_scale();
+  const float card_w = std::clamp(win_w / s - 120, 400.0f, 760.0f);
+  if (begin_modal_card({"##notice_page", card_w, 0, 16}) && app.shell) app.shell->request_repaint();
+  const float text_h = std::max(win_h / s - 170, 200.0f);
+  ImGui::BeginChild("##notice_text", ImVec2(0, pt(text_h)), false);
+  draw_notice_text(app);
+  ImGui::EndChild();
+  ImGui::PushStyleColor(ImGuiCol_Button, COLOUR_GOLD);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, rgb(232, 190, 104));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, rgb(190, 146, 60));
+  ImGui::PushStyleColor(ImGuiCol_Text, rgb(20, 20, 24));
+  const char* label = "我了解，開始使用";
+  const ImVec2 text = ImGui::CalcTextSize(label);
+  const ImVec2 size(std::max(pt(220), text.x + 2 * ImGui::GetStyle().FramePadding.x),
+                    std::max(pt(34), text.y + 2 * ImGui::GetStyle().FramePadding.y));
+  if (ImGui::Button(label, size)) {
+    app.notice_open = false;
+    app.settings.notice_seen = true;
+  }
+  ImGui::PopStyleColor(4);
+  end_modal_card();
+}
+
+}  // namespace
+
+void update(App& app) {
+  ImGuiIO& io = ImGui::GetIO();
+  Shell* shell = app.shell;
+  BoardSettings& s = app.settings;
+
+  // 1. Screen size.
+  capture_screen_size(s, shell ? shell->monitor_pixels() : std::nullopt, false);
+
+  // 2. Frame time.
+  const double now = ImGui::GetTime();
+  app.prev_time = now;
+
+  // 3–4. The cosmos clock and continuous repaint. The cosmos program is not built in this version,
+  // so only the halo can ask for continuous frames.
+  const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
+  const bool animated = (s.cosmos_on && app.cosmos_ready) || (!app.board.centre_circles.empty() && s.halo != 0);
+  if (screen_view && !app.shot_path && animated && shell) shell->request_repaint();
+
+  // 5. Export result.
+  poll_export(app);
+
+  // 6. Full-screen view.
+  if (app.fullscreen) {
+    draw_fullscreen_view(app);
+  } else {
+    // 7. Font change, 8. board.
+    apply_font_change(app);
+    ensure_board(app);
+
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const float W = vp->Size.x, H = vp->Size.y;
+    const float status_h = std::max(pt(20), ImGui::GetTextLineHeight() + pt(8));
+    const float panel_w = std::min(pt(PANEL_WIDTH), W);
+
+    // 9–11. Regions.
+    status_bar(app, H - status_h, W, status_h);
+    settings_region(app, panel_w, H - status_h);
+    preview_region(app, panel_w, W - panel_w, H - status_h);
+
+    // 12–13. Overlays (the notice page lies above the circle page).
+    if (app.circle_page_open) circle_page(app, W, H);
+    if (app.notice_open) notice_page(app, W, H);
+    draw_panel_overlays(app);  // the save dialog of the output buttons
+
+    // Text fields blink their cursor.
+    if (io.WantTextInput && shell) shell->request_repaint_after(0.5);
+
+    // 14. Autosave.
+    autosave(app, any_button_held());
+  }
+
+  // 15. Screenshot run.
+  screenshot_step(app);
+}
+
+}  // namespace lingban

@@ -1,0 +1,316 @@
+#include "app/frame_logic.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "gen/word_library.h"
+
+namespace lingban {
+
+// ---- Build key ---------------------------------------------------------------------------------
+
+BoardSettings without_display_only(const BoardSettings& s) {
+  static const BoardSettings defaults(0);
+  BoardSettings r = s;
+  r.cosmos_on = defaults.cosmos_on;
+  r.cosmos_names = defaults.cosmos_names;
+  r.cosmos_mode = defaults.cosmos_mode;
+  r.cosmos_fixed = defaults.cosmos_fixed;
+  r.cosmos_cats = defaults.cosmos_cats;
+  r.cosmos_secs = defaults.cosmos_secs;
+  r.cosmos_bright = defaults.cosmos_bright;
+  r.halo = defaults.halo;
+  r.halo_amt = defaults.halo_amt;
+  r.halo_len = defaults.halo_len;
+  return r;
+}
+
+namespace {
+
+struct KeyWriter {
+  std::string out;
+  void tag(const char* name) {
+    out += name;
+    out += '=';
+  }
+  void text(const char* name, std::string_view v) {
+    tag(name);
+    out += std::to_string(v.size());
+    out += ':';
+    out += v;
+    out += ';';
+  }
+  void num(const char* name, uint64_t v) {
+    tag(name);
+    out += std::to_string(v);
+    out += ';';
+  }
+  void flag(const char* name, bool v) { num(name, v ? 1 : 0); }
+  void real(const char* name, float v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
+    tag(name);
+    out += buf;
+    out += ';';
+  }
+};
+
+}  // namespace
+
+std::string build_key(const BoardSettings& in, std::string_view face_in_use) {
+  // Every field of BoardSettings appears here; the display-only ones with their defaults.
+  const BoardSettings s = without_display_only(in);
+  KeyWriter k;
+  k.out.reserve(512);
+  k.text("center", s.center);
+  for (const std::string& c : s.corners) k.text("corner", c);
+  k.flag("corners_on", s.corners_on);
+  k.text("fixed", s.fixed);
+  k.text("font", s.font);
+  k.num("seed", s.seed);
+  k.num("mode", static_cast<uint64_t>(s.mode));
+  k.flag("a3", s.a3);
+  k.flag("single_grid", s.single_grid);
+  k.flag("screen_grid", s.screen_grid);
+  k.num("screen_w", s.screen_w);
+  k.num("screen_h", s.screen_h);
+  k.num("screen_theme", s.screen_theme);
+  k.real("poster_mm", s.poster_mm);
+  k.real("single_mm", s.single_mm);
+  k.real("screen_px", s.screen_px);
+  k.real("bold", s.bold);
+  k.real("gap", s.gap);
+  k.flag("ganzhi", s.ganzhi);
+  k.flag("daily", s.daily);
+  k.flag("radical", s.radical);
+  k.flag("ring_fill", s.ring_fill);
+  k.flag("coin_on", s.coin_on);
+  for (float v : s.center_mm) k.real("center_mm", v);
+  k.flag("outer_on", s.outer_on);
+  for (float v : s.outer_mm) k.real("outer_mm", v);
+  for (const auto& list : s.circles) {
+    k.num("circles", list.size());
+    for (const Circle& c : list) {
+      k.real("x", c.x);
+      k.real("y", c.y);
+      k.real("d", c.d);
+      k.text("t", c.text);
+    }
+  }
+  k.real("paper", s.paper);
+  k.flag("link_on", s.link_on);
+  k.real("link_secs", s.link_secs);
+  k.num("halo", s.halo);
+  k.real("halo_amt", s.halo_amt);
+  k.real("halo_len", s.halo_len);
+  k.flag("cosmos_on", s.cosmos_on);
+  k.num("cosmos_cats", s.cosmos_cats);
+  k.num("cosmos_mode", s.cosmos_mode);
+  k.num("cosmos_fixed", s.cosmos_fixed);
+  k.real("cosmos_secs", s.cosmos_secs);
+  k.real("cosmos_bright", s.cosmos_bright);
+  k.flag("cosmos_names", s.cosmos_names);
+  k.flag("notice_seen", s.notice_seen);
+  k.out += '|';
+  k.out += face_in_use;
+  return std::move(k.out);
+}
+
+// ---- Screen size ----------------------------------------------------------------------------------
+
+namespace {
+uint32_t to_u32_rounded(double v) {
+  if (!(v > 0)) return 0;  // negative and NaN give 0
+  const double r = std::round(v);
+  if (r >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(r);
+}
+}  // namespace
+
+void capture_screen_size_points(BoardSettings& s, std::optional<double> points_w,
+                                std::optional<double> points_h, double pixels_per_point, bool force) {
+  if (!force && s.screen_w != 0 && s.screen_h != 0) return;
+  if (!points_w || !points_h || !(*points_w > 0)) {
+    if (s.screen_w != 0) return;
+    s.screen_w = 1920;
+    s.screen_h = 1080;
+    return;
+  }
+  s.screen_w = to_u32_rounded(*points_w * pixels_per_point);
+  s.screen_h = to_u32_rounded(*points_h * pixels_per_point);
+}
+
+void capture_screen_size(BoardSettings& s, std::optional<MonitorPixels> monitor, bool force) {
+  if (!monitor) {
+    capture_screen_size_points(s, std::nullopt, std::nullopt, 1.0, force);
+  } else {
+    capture_screen_size_points(s, monitor->w, monitor->h, 1.0, force);
+  }
+}
+
+// ---- Preview geometry -------------------------------------------------------------------------------
+
+std::optional<PageFit> fit_page(const ViewRect& target, float page_w, float page_h) {
+  if (!(page_w > 0) || !(page_h > 0) || target.w < 20 || target.h < 20) return std::nullopt;
+  const float s = std::min(target.w / page_w, target.h / page_h);
+  const float w = page_w * s, h = page_h * s;
+  PageFit f;
+  f.scale = s;
+  f.page = {target.x + (target.w - w) * 0.5f, target.y + (target.h - h) * 0.5f, w, h};
+  return f;
+}
+
+uint32_t texture_side(float pixels_per_point, float page_side, float scale) {
+  return to_u32_rounded(static_cast<double>(pixels_per_point) * page_side * scale);
+}
+
+std::string texture_key(std::string_view board_key, uint32_t w, uint32_t h) {
+  std::string k(board_key);
+  k += '|';
+  k += std::to_string(w);
+  k += 'x';
+  k += std::to_string(h);
+  return k;
+}
+
+// ---- Circle dragging ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr Rgba GOLD{216, 168, 76, 255};
+constexpr Rgba ORANGE{255, 122, 26, 255};
+
+float dist(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+Vec2 on_screen(const CircleOutline& o, const ViewRect& page, float scale) {
+  return {o.x * scale + page.x, o.y * scale + page.y};
+}
+
+bool inside(const ViewRect& r, Vec2 p) {
+  return p.x >= r.x && p.x <= r.right() && p.y >= r.y && p.y <= r.bottom();
+}
+
+float clamp01(float v) {
+  if (!(v > 0)) return 0;  // below 0 (and NaN) gives 0
+  return v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+std::string circle_label(std::string_view text) {
+  const std::vector<uint32_t> cps = utf8_code_points(text);
+  size_t b = 0, e = cps.size();
+  while (b < e && is_white_space(cps[b])) ++b;
+  while (e > b && is_white_space(cps[e - 1])) --e;
+  if (b == e) return "（空白）";
+  std::string out;
+  for (size_t i = b; i < e; ++i) append_utf8(out, cps[i]);
+  return out;
+}
+
+std::vector<std::pair<float, float>> dash_segments(float length) {
+  std::vector<std::pair<float, float>> segs;
+  if (!(length > 0)) return segs;
+  for (int i = 0;; ++i) {
+    const float start = 13.0f * static_cast<float>(i);
+    if (!(start < length)) break;
+    segs.emplace_back(start, std::min(start + 8.0f, length));
+  }
+  return segs;
+}
+
+DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
+                              const std::vector<CircleOutline>& outlines, const PointerInput& in) {
+  DragOutcome out;
+  const int p = profile_index(s);
+  std::vector<Circle>& circles = s.circles[static_cast<size_t>(p)];
+
+  if (!drag.dragging) {
+    if (!in.pos || !inside(page, *in.pos)) return out;
+    std::optional<size_t> hit;
+    for (size_t i = outlines.size(); i-- > 0;) {
+      const Vec2 c = on_screen(outlines[i], page, scale);
+      if (dist(c, *in.pos) <= outlines[i].r * scale + 4.0f) {
+        hit = i;
+        break;
+      }
+    }
+    if (!hit || !in.ctrl) return out;
+    out.cursor = CursorShape::OpenHand;
+    if (in.pressed && *hit < circles.size()) {
+      const Vec2 c = on_screen(outlines[*hit], page, scale);
+      drag.dragging = true;
+      drag.profile = p;
+      drag.index = *hit;
+      drag.grab_offset = {c.x - in.pos->x, c.y - in.pos->y};
+      drag.radius = outlines[*hit].r * scale;
+      out.clear_selection = true;
+    }
+    return out;
+  }
+
+  if (drag.profile != p || drag.index >= circles.size()) {
+    drag.dragging = false;
+    return out;
+  }
+  if (!in.pos) {
+    // The pointer left the window: wait for it while the button is held; a release out there
+    // drops nothing.
+    if (!in.down) drag.dragging = false;
+    return out;
+  }
+
+  const Vec2 centre{in.pos->x + drag.grab_offset.x, in.pos->y + drag.grab_offset.y};
+  std::optional<size_t> target;
+  for (size_t i = outlines.size(); i-- > 0;) {
+    if (i == drag.index || i >= circles.size()) continue;
+    if (dist(on_screen(outlines[i], page, scale), centre) <= outlines[i].r * scale) {
+      target = i;
+      break;
+    }
+  }
+
+  if (in.down) {
+    out.cursor = CursorShape::ClosedHand;
+    if (target) {
+      const Vec2 tc = on_screen(outlines[*target], page, scale);
+      const float tr = outlines[*target].r * scale;
+      Rgba faint = ORANGE;
+      faint.a = 60;
+      out.shapes.push_back({DragShape::FillCircle, tc, {}, tr, 0, faint});
+      out.shapes.push_back({DragShape::StrokeCircle, tc, {}, tr + 4.0f, 3.5f, ORANGE});
+      if (drag.index < outlines.size()) {
+        const Vec2 home = on_screen(outlines[drag.index], page, scale);
+        out.shapes.push_back({DragShape::StrokeCircle, home, {}, outlines[drag.index].r * scale, 2.0f, ORANGE});
+        out.shapes.push_back({DragShape::DashedLine, tc, home, 0, 2.0f, ORANGE});
+      }
+    }
+    Rgba faint_gold = GOLD;
+    faint_gold.a = 50;
+    out.shapes.push_back({DragShape::FillCircle, centre, {}, drag.radius, 0, faint_gold});
+    out.shapes.push_back({DragShape::StrokeCircle, centre, {}, drag.radius + 2.0f, 3.0f, GOLD});
+    out.repaint = true;
+    return out;
+  }
+
+  // Released.
+  drag.dragging = false;
+  Circle& moved = circles[drag.index];
+  if (target) {
+    Circle& other = circles[*target];
+    std::swap(moved.x, other.x);
+    std::swap(moved.y, other.y);
+    out.status = "「" + circle_label(moved.text) + "」和「" + circle_label(other.text) + "」已對調位置";
+  } else {
+    moved.x = page.w > 0 ? clamp01((centre.x - page.x) / page.w) : 0.0f;
+    moved.y = page.h > 0 ? clamp01((centre.y - page.y) / page.h) : 0.0f;
+    out.status = "圓圈已移動（Ctrl＋左鍵按住圓圈就能拖；放在別的圓圈上會對調位置）";
+  }
+  out.changed = true;
+  return out;
+}
+
+}  // namespace lingban

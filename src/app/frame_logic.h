@@ -1,0 +1,137 @@
+// The parts of the frame that decide things without drawing: the build key of a board, autosave,
+// the screen-size capture, fitting the page into the preview, the preview texture key and the
+// circle dragging with Ctrl and the left button. No window, no toolkit: tests call these directly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/shell.h"
+#include "layout/board.h"
+#include "layout/layout_params.h"  // Vec2
+#include "settings/board_settings.h"
+
+namespace lingban {
+
+// ---- Build key ---------------------------------------------------------------------------------
+
+// The display-only settings (cosmos and halo) put back to their defaults.
+BoardSettings without_display_only(const BoardSettings& s);
+
+// Canonical text of every setting except the display-only ones, then "|" and the face in use.
+// It changes whenever any other field changes (floats by their exact bits, texts length-prefixed).
+std::string build_key(const BoardSettings& s, std::string_view face_in_use);
+
+// ---- Autosave -----------------------------------------------------------------------------------
+
+// When the current settings differ from the saved copy and no pointer button is held: calls save
+// (whose failures are ignored) and makes the saved copy equal to the current settings. Returns
+// true when it saved.
+template <typename Save>
+bool autosave_step(const BoardSettings& current, BoardSettings& saved, bool button_held, Save&& save) {
+  if (button_held || current == saved) return false;
+  save(current);
+  saved = current;
+  return true;
+}
+
+// ---- Screen size ----------------------------------------------------------------------------------
+
+// Sets screen_w and screen_h from the monitor's pixel size (its size in points times the pixels
+// per point). Unless forced, nothing happens when both are already non-zero. An unknown monitor
+// (or one with a non-positive width) leaves a non-zero screen_w alone and otherwise gives
+// 1920 × 1080.
+void capture_screen_size(BoardSettings& s, std::optional<MonitorPixels> monitor, bool force);
+// The same from a size in points and the pixels per point (rounded, clamped to 0..2^32 − 1).
+void capture_screen_size_points(BoardSettings& s, std::optional<double> points_w,
+                                std::optional<double> points_h, double pixels_per_point, bool force);
+
+// ---- Preview geometry -------------------------------------------------------------------------------
+
+struct ViewRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  float right() const { return x + w; }
+  float bottom() const { return y + h; }
+  bool operator==(const ViewRect&) const = default;
+};
+
+struct PageFit {
+  ViewRect page;    // on-screen page rectangle, centred in the target
+  float scale = 0;  // points per layout unit
+};
+
+// The board page fitted into the target, keeping its aspect. Nothing when the page has no width
+// or the target is narrower or lower than 20 points.
+std::optional<PageFit> fit_page(const ViewRect& target, float page_w, float page_h);
+
+// Texture size in physical pixels of a fitted page: round(pixels_per_point × side × scale).
+uint32_t texture_side(float pixels_per_point, float page_side, float scale);
+
+// "{board key}|{w}x{h}".
+std::string texture_key(std::string_view board_key, uint32_t w, uint32_t h);
+
+// ---- Circle dragging ---------------------------------------------------------------------------
+
+// A drag of one custom circle, from Ctrl + press on it to the release of the left button.
+struct CircleDrag {
+  bool dragging = false;
+  int profile = 0;       // BoardProfile of the dragged circle
+  size_t index = 0;      // its index in that profile's circle list
+  Vec2 grab_offset;      // circle centre minus pointer at the grab, points
+  float radius = 0;      // on-screen radius at the grab, points
+};
+
+// The circle chosen on the circle page for placing by clicking.
+struct CircleSelection {
+  std::optional<size_t> index;
+  int profile = 0;
+};
+
+// Pointer state of one frame, in points.
+struct PointerInput {
+  std::optional<Vec2> pos;  // unknown when the pointer is outside the window
+  bool ctrl = false;
+  bool pressed = false;     // primary button went down this frame
+  bool down = false;        // primary button is held
+};
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Rgba&) const = default;
+};
+
+// A feedback shape for the foreground layer.
+struct DragShape {
+  enum Kind : uint8_t { FillCircle, StrokeCircle, DashedLine } kind = FillCircle;
+  Vec2 a;            // circle centre, or line start
+  Vec2 b;            // line end
+  float radius = 0;  // circles
+  float width = 0;   // strokes and lines
+  Rgba colour;
+};
+
+struct DragOutcome {
+  bool changed = false;                 // a drop changed the settings
+  std::optional<CursorShape> cursor;    // cursor for this frame, when the drag wants one
+  std::vector<DragShape> shapes;        // feedback, foreground layer
+  std::optional<std::string> status;    // new status line
+  bool repaint = false;                 // ask for the next frame
+  bool clear_selection = false;         // a drag started: forget the circle-page selection
+};
+
+// One frame of circle dragging over the page (scale = points per layout unit; outlines in layout
+// units, in the order of the current profile's circle list).
+DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
+                              const std::vector<CircleOutline>& outlines, const PointerInput& in);
+
+// A circle text for the swap message: trimmed of white space, "（空白）" when nothing is left.
+std::string circle_label(std::string_view text);
+
+// The dash segments of a dashed line of the given length: dash 8, gap 5 (period 13), each dash
+// cut at the length. Pairs of (start, end) distances along the line.
+std::vector<std::pair<float, float>> dash_segments(float length);
+
+}  // namespace lingban

@@ -1,0 +1,86 @@
+// The app's own thin layer over GLFW for what the toolkit lacks: repaint requests now or after a
+// delay (the loop sleeps until the earliest one or the next input event, so an idle window draws
+// nothing), a picture of the window, full-screen switching and cursor shapes.
+#pragma once
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "app/shell.h"
+
+struct GLFWwindow;
+struct GLFWcursor;
+
+namespace lingban {
+
+class UiFonts;
+
+// The earliest of the repaint requests (pure bookkeeping, testable without a window).
+class RepaintSchedule {
+ public:
+  static constexpr double NEVER = std::numeric_limits<double>::infinity();
+  void request_at(double when) {
+    if (when < due_) due_ = when;
+  }
+  // Seconds to wait from now: 0 when due, NEVER when nothing is requested.
+  double wait_from(double now) const { return due_ == NEVER ? NEVER : (due_ > now ? due_ - now : 0.0); }
+  bool due(double now) const { return due_ <= now; }
+  void clear() { due_ = NEVER; }
+
+ private:
+  double due_ = NEVER;
+};
+
+class GlfwShell final : public Shell {
+ public:
+  // Installs the event-noting callbacks; call before the toolkit installs its own (it chains).
+  GlfwShell(GLFWwindow* window, UiFonts* fonts);
+  ~GlfwShell() override;
+  GlfwShell(const GlfwShell&) = delete;
+  GlfwShell& operator=(const GlfwShell&) = delete;
+
+  void request_repaint() override;
+  void request_repaint_after(double seconds) override;
+  void request_screenshot() override { screenshot_wanted_ = true; }
+  void set_fullscreen(bool on) override;
+  bool fullscreen() const override;
+  void close() override;
+  void set_cursor(CursorShape shape) override { cursor_override_ = shape; }
+  std::optional<MonitorPixels> monitor_pixels() const override;
+  float pixels_per_point() const override;
+
+  // The loop: waits for input or the earliest repaint request, then reports whether a frame is
+  // due (input arrived, a request fell due, or the window needs redrawing).
+  bool wait_for_frame();
+  // Called when a frame starts: forgets the requests it serves.
+  void begin_frame();
+  // After the toolkit drew the frame into the back buffer: takes the requested picture.
+  // Returns true when a picture was taken this frame.
+  bool after_render(const std::optional<std::string>& path, bool& written);
+  // Applies the cursor for this frame (the override, else the toolkit's choice).
+  void apply_cursor(int imgui_cursor);
+
+  // Event flags set by the callbacks.
+  void note_event() { event_ = true; }
+  UiFonts* fonts() { return fonts_; }
+  uint64_t frames() const { return frames_; }
+
+ private:
+  GLFWwindow* window_;
+  UiFonts* fonts_;
+  RepaintSchedule schedule_;
+  bool event_ = true;  // the first frame is always drawn
+  bool screenshot_wanted_ = false;
+  std::optional<CursorShape> cursor_override_;
+  int applied_cursor_ = -100;
+  GLFWcursor* cursors_[8] = {};
+  int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
+  uint64_t frames_ = 0;
+};
+
+// Writes the picture of the current back buffer (framebuffer size) as an opaque PNG. Empty on
+// success, else the error text.
+std::string save_back_buffer_png(GLFWwindow* window, const std::string& path);
+
+}  // namespace lingban

@@ -1,0 +1,141 @@
+#include "app/preview.h"
+
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/draw.h"
+#include "app/gl_util.h"
+#include "app/style.h"
+#include "app/ui_fonts.h"
+
+namespace lingban {
+
+BoardStyle view_style(const BoardSettings& s) {
+  if (s.mode == LayoutMode::Screen) return screen_style(s.screen_theme, s.bold, s.paper);
+  return paper_style(s.bold);
+}
+
+bool refresh_texture(App& app, PreviewCache& cache, uint32_t w, uint32_t h) {
+  const Board& board = app.board;
+  if (w == 0 || h == 0 || !app.font || !(board.page_w > 0)) return cache.texture != 0;
+  std::string key = texture_key(app.board_key, w, h);
+  if (cache.texture != 0 && key == cache.key) return true;
+  if (!image_memory_error(w, h).empty()) return cache.texture != 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  const float scale = static_cast<float>(w) / board.page_w;
+  Image img = render_board(board, *app.font, view_style(app.settings), 0, 0, scale, w, h);
+  if (img.width != w || img.height != h || img.pixels.size() != size_t{w} * h * 4) {
+    std::fprintf(stderr, "lingban: board image of %u x %u (%zu bytes) where %u x %u was asked\n", img.width,
+                 img.height, img.pixels.size(), w, h);
+    std::abort();
+  }
+  upload_texture(cache.texture, img);
+  cache.key = std::move(key);
+  cache.w = w;
+  cache.h = h;
+  cache.last_render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return true;
+}
+
+bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines,
+                  bool pointer_allowed) {
+  const ImGuiIO& io = ImGui::GetIO();
+  PointerInput in;
+  if (ImGui::IsMousePosValid() && (pointer_allowed || app.drag.dragging)) in.pos = Vec2{io.MousePos.x, io.MousePos.y};
+  in.ctrl = io.KeyCtrl;
+  in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+  in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  DragOutcome out = drag_circles_step(app.settings, app.drag, page, scale, outlines, in);
+  if (out.clear_selection) app.selection.index.reset();
+  if (out.cursor && app.shell) app.shell->set_cursor(*out.cursor);
+  if (!out.shapes.empty()) draw_shapes(ImGui::GetForegroundDrawList(), out.shapes);
+  if (out.status) app.status = *out.status;
+  if ((out.repaint || out.changed) && app.shell) app.shell->request_repaint();
+  return out.changed;
+}
+
+void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
+  const Board& board = app.board;
+  const std::optional<PageFit> fit = fit_page(target, board.page_w, board.page_h);
+  if (!fit) return;
+  const ViewRect& page = fit->page;
+  const float s = fit->scale;
+  BoardSettings& st = app.settings;
+  const int profile = profile_index(st);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+
+  // 1. The circle-page selection belongs to one profile.
+  if (app.selection.profile != profile ||
+      (app.selection.index && *app.selection.index >= st.circles[static_cast<size_t>(profile)].size())) {
+    app.selection.index.reset();
+    app.selection.profile = profile;
+  }
+
+  // 2. Circle page: clicking or dragging on the page places the selected circle.
+  if (circle_page) {
+    ImGui::SetCursorScreenPos(ImVec2(page.x, page.y));
+    ImGui::InvisibleButton("##page", ImVec2(page.w, page.h));
+    if (ImGui::IsItemHovered() && app.shell) app.shell->set_cursor(CursorShape::Crosshair);
+    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    if ((clicked || dragged) && app.selection.index) {
+      const ImVec2 m = ImGui::GetIO().MousePos;
+      Circle& c = st.circles[static_cast<size_t>(profile)][*app.selection.index];
+      auto clamp01 = [](float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
+      c.x = clamp01((m.x - page.x) / page.w);
+      c.y = clamp01((m.y - page.y) / page.h);
+      if (app.shell) app.shell->request_repaint();
+    }
+  }
+
+  // 3. Ctrl + left button drags circles.
+  if (circle_page || !app.circle_page_open) drag_circles(app, page, s, board.circle_outlines, hovered);
+
+  // 4. A one-point frame.
+  fill_rect(dl, {page.x - pt(1), page.y - pt(1), page.w + pt(2), page.h + pt(2)}, 0, COLOUR_FRAME_LINE);
+
+  // 5. The board image.
+  const float fb = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f;
+  PreviewCache& cache = circle_page ? app.preview_circle : app.preview;
+  const uint32_t tw = texture_side(fb, board.page_w, s);
+  const uint32_t th = texture_side(fb, board.page_h, s);
+  if (st.mode == LayoutMode::Screen) {
+    fill_rect(dl, page, 0, IM_COL32(0, 0, 0, 255));
+    // The cosmos background and the centre halo are painted here once they exist.
+  }
+  if (refresh_texture(app, cache, tw, th)) {
+    begin_premultiplied(dl);
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cache.texture)), ImVec2(page.x, page.y),
+                 ImVec2(page.right(), page.bottom()));
+    end_premultiplied(dl);
+  }
+
+  // 6. The selected circle on the circle page.
+  if (circle_page && app.selection.index && *app.selection.index < board.circle_outlines.size()) {
+    const CircleOutline& o = board.circle_outlines[*app.selection.index];
+    circle(dl, ImVec2(o.x * s + page.x, o.y * s + page.y), o.r * s + pt(3), 0, pt(2.5f), COLOUR_GOLD);
+  }
+
+  // 7. Poster: cut marks through the middle and the four sheet labels.
+  if (st.mode == LayoutMode::Poster) {
+    const float mx = page.x + page.w * 0.5f, my = page.y + page.h * 0.5f;
+    dashed_line(dl, ImVec2(mx, page.y), ImVec2(mx, page.bottom()), pt(1.2f), COLOUR_CUT);
+    dashed_line(dl, ImVec2(page.x, my), ImVec2(page.right(), my), pt(1.2f), COLOUR_CUT);
+    const char* paper = st.a3 ? "A3" : "A4";
+    const float fx[4] = {0.25f, 0.75f, 0.25f, 0.75f};
+    const float fy[4] = {0.03f, 0.03f, 0.97f, 0.97f};
+    for (int i = 0; i < 4; ++i) {
+      char label[64];
+      std::snprintf(label, sizeof label, "第 %d 張 %s", i + 1, paper);
+      text_centred(dl, *app.ui, ImVec2(page.x + fx[i] * page.w, page.y + fy[i] * page.h), 13, IM_COL32(208, 64, 64, 200),
+                   label);
+    }
+  }
+}
+
+}  // namespace lingban

@@ -1,0 +1,40 @@
+// What the frame logic asks of the window around it: repaints now or later, a picture of the
+// window, full screen, closing, cursor shapes and the monitor's size. The GLFW layer implements
+// it; tests use a recording fake, so the frame logic runs without a display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace lingban {
+
+enum class CursorShape : uint8_t { Default, OpenHand, ClosedHand, Crosshair };
+
+// Size in pixels of a monitor.
+struct MonitorPixels {
+  int w = 0, h = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Another frame as soon as possible.
+  virtual void request_repaint() = 0;
+  // Another frame after the given number of seconds at the latest.
+  virtual void request_repaint_after(double seconds) = 0;
+  // A picture of the window, taken after the current frame is drawn; the GLFW layer writes it to
+  // the screenshot path and sets the App's done flag.
+  virtual void request_screenshot() = 0;
+  virtual void set_fullscreen(bool on) = 0;
+  virtual bool fullscreen() const = 0;
+  // Closes the window after the current frame.
+  virtual void close() = 0;
+  // Cursor for the current frame; overrides the toolkit's own choice.
+  virtual void set_cursor(CursorShape shape) = 0;
+  // The monitor the window is on, when known.
+  virtual std::optional<MonitorPixels> monitor_pixels() const = 0;
+  // Physical pixels per point.
+  virtual float pixels_per_point() const = 0;
+};
+
+}  // namespace lingban

@@ -1,0 +1,93 @@
+#include "app/ui_fonts.h"
+
+#include <imgui.h>
+#include <imgui_freetype.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+namespace lingban {
+
+namespace {
+float g_ui_scale = 1;
+}  // namespace
+
+float ui_scale() { return g_ui_scale; }
+void set_ui_scale(float scale) { g_ui_scale = scale > 0 ? scale : 1; }
+
+void UiFonts::init(float scale) {
+  scale_ = scale > 0 ? scale : 1;
+  set_ui_scale(scale_);
+  file_ = find_interface_font();
+  if (file_) {
+    std::ifstream in(file_->file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.empty()) {
+      file_.reset();
+    } else {
+      bytes_ = std::move(bytes);
+    }
+  }
+  glyphs_.note(ui_source_text());
+  for (float size : {TEXT_SMALL, TEXT_BODY, TEXT_HEADING}) fonts_.emplace(static_cast<int>(std::lround(size * 10)), nullptr);
+  dirty_ = true;
+}
+
+ImFont* UiFonts::at(float points) {
+  const int key = static_cast<int>(std::lround(points * 10));
+  auto it = fonts_.find(key);
+  if (it != fonts_.end() && it->second) return it->second;
+  if (it == fonts_.end()) {
+    fonts_.emplace(key, nullptr);
+    dirty_ = true;
+  }
+  // Nearest built size.
+  ImFont* best = nullptr;
+  int best_d = 0;
+  for (const auto& [k, f] : fonts_) {
+    if (!f) continue;
+    const int d = std::abs(k - key);
+    if (!best || d < best_d) {
+      best = f;
+      best_d = d;
+    }
+  }
+  return best ? best : ImGui::GetFont();
+}
+
+void UiFonts::rebuild() {
+  const auto t0 = std::chrono::steady_clock::now();
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* atlas = io.Fonts;
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  atlas->Clear();
+  atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  ranges_ = glyphs_.ranges();
+  for (auto& [key, font] : fonts_) {
+    const float px = static_cast<float>(key) / 10.0f * scale_;
+    if (file_) {
+      ImFontConfig cfg;
+      cfg.FontDataOwnedByAtlas = false;
+      cfg.FontNo = file_->index;
+      cfg.OversampleH = 1;
+      cfg.OversampleV = 1;
+      cfg.PixelSnapH = true;
+      font = atlas->AddFontFromMemoryTTF(bytes_.data(), static_cast<int>(bytes_.size()), px, &cfg,
+                                         reinterpret_cast<const ImWchar*>(ranges_.data()));
+    } else {
+      ImFontConfig cfg;
+      cfg.SizePixels = px;
+      font = atlas->AddFontDefault(&cfg);
+    }
+  }
+  atlas->Build();
+  io.FontDefault = fonts_.at(static_cast<int>(std::lround(TEXT_BODY * 10)));
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  dirty_ = false;
+  last_build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace lingban

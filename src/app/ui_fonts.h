@@ -1,0 +1,69 @@
+// The interface font: a Traditional Chinese face found through fontconfig (Noto Sans CJK TC,
+// then AR PL UMing TW, then any face covering zh-tw), put into the toolkit's font atlas at the
+// text sizes in use, holding exactly the characters needed, and rebuilt between frames when new
+// characters or sizes appear.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ui_glyphs.h"
+#include "platform/font_match.h"
+
+struct ImFont;
+
+namespace lingban {
+
+// Text sizes in points.
+inline constexpr float TEXT_SMALL = 12;
+inline constexpr float TEXT_BODY = 15;
+inline constexpr float TEXT_HEADING = 20;
+
+// Pixels of the toolkit's coordinates per point (the window's content scale); 1 until set.
+float ui_scale();
+void set_ui_scale(float scale);
+// A length in points in the toolkit's coordinates.
+inline float pt(float points) { return points * ui_scale(); }
+
+class UiFonts {
+ public:
+  // Finds and reads the interface font; without one the toolkit's own font is used.
+  // scale = pixels per point of the window's content.
+  void init(float scale);
+  float scale() const { return scale_; }
+
+  GlyphSet& glyphs() { return glyphs_; }
+  // Adds the characters of a text that will be shown; a new one schedules a rebuild.
+  void note(std::string_view utf8) { dirty_ |= glyphs_.note(utf8); }
+  void note_code_point(uint32_t cp) { dirty_ |= glyphs_.note_code_point(cp); }
+
+  // The font for a size in points: that size when built, else the nearest built one (the size is
+  // then added at the next rebuild).
+  ImFont* at(float points);
+  ImFont* body() { return at(TEXT_BODY); }
+
+  bool needs_rebuild() const { return dirty_; }
+  // Rebuilds the atlas and its texture. Call between frames, with the toolkit's GL backend ready.
+  void rebuild();
+  // Milliseconds the last rebuild took.
+  double last_build_ms() const { return last_build_ms_; }
+  const std::optional<FontMatch>& file() const { return file_; }
+
+ private:
+  float scale_ = 1;
+  std::optional<FontMatch> file_;
+  std::vector<unsigned char> bytes_;
+  GlyphSet glyphs_;
+  std::vector<uint16_t> ranges_;
+  // Size in tenths of a point → font in the current atlas (nullptr until built).
+  std::map<int, ImFont*> fonts_;
+  bool dirty_ = true;
+  double last_build_ms_ = 0;
+};
+
+}  // namespace lingban

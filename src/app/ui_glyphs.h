@@ -1,0 +1,34 @@
+// The characters the interface font atlas must hold. The atlas is built from exactly these (a
+// full Chinese range would take most of a second and a huge texture), and rebuilt whenever new
+// characters show up: texts of the program itself (collected from its sources at build time),
+// settings texts, the status line and whatever the user types.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace lingban {
+
+class GlyphSet {
+ public:
+  // Starts with printable ASCII, Latin-1 and the common punctuation blocks.
+  GlyphSet();
+  // Adds the characters of a UTF-8 text; true when at least one was new. Characters beyond the
+  // Basic Multilingual Plane cannot be held by the atlas and are skipped.
+  bool note(std::string_view utf8);
+  bool note_code_point(uint32_t cp);
+  bool contains(uint32_t cp) const { return cps_.count(cp) != 0; }
+  size_t size() const { return cps_.size(); }
+  // Zero-terminated list of inclusive [first, last] pairs, as the atlas builder takes them.
+  std::vector<uint16_t> ranges() const;
+
+ private:
+  std::set<uint32_t> cps_;
+};
+
+// Non-ASCII characters of the program's own sources (generated at build time).
+std::string_view ui_source_text();
+
+}  // namespace lingban
