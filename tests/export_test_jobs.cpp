@@ -1,0 +1,397 @@
+// Export jobs without a window: file names, the print folder, the worker's files and messages,
+// and the one-job slot of the App.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/app.h"
+#include "export/export_actions.h"
+#include "export/export_job.h"
+#include "gen/word_library.h"
+#include "platform/temp_folder.h"
+#include "raster/page_images.h"
+#include "raster/png_io.h"
+
+namespace lingban {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() / ("lingban_export_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// One font and word library for every test of this file.
+const FontHandle& test_font() {
+  static const FontHandle font = load_font("標楷體").rasterizer;
+  return font;
+}
+const WordLibrary& test_words() {
+  static const WordLibrary words = builtin_word_sources();
+  return words;
+}
+
+Board board_for(const BoardSettings& s) { return build_board_for(s, test_words(), *test_font()); }
+
+BoardSettings settings_for(LayoutMode mode) {
+  BoardSettings s(42);
+  s.mode = mode;
+  s.screen_w = 640;
+  s.screen_h = 400;
+  return s;
+}
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// ---- Names ----------------------------------------------------------------------------------------
+
+TEST(ExportNames, DefaultNamePerMode) {
+  struct Case {
+    LayoutMode mode;
+    bool a3, single_grid;
+    uint32_t w, h;
+    const char* want;
+  };
+  const Case cases[] = {
+      {LayoutMode::Poster, false, false, 0, 0, "碟仙大圓盤_A4x4"},
+      {LayoutMode::Poster, true, true, 0, 0, "碟仙大圓盤_A3x4"},
+      {LayoutMode::Single, true, false, 0, 0, "碟仙單張A4_圓盤"},
+      {LayoutMode::Single, false, true, 0, 0, "碟仙單張A4_方格"},
+      {LayoutMode::Screen, false, false, 1920, 1080, "指仙全螢幕_1920x1080"},
+      {LayoutMode::Screen, true, true, 3840, 2160, "指仙全螢幕_3840x2160"},
+  };
+  for (const Case& c : cases) {
+    BoardSettings s(1);
+    s.mode = c.mode;
+    s.a3 = c.a3;
+    s.single_grid = c.single_grid;
+    s.screen_w = c.w;
+    s.screen_h = c.h;
+    EXPECT_EQ(default_export_name(s), c.want);
+  }
+}
+
+TEST(ExportNames, PrintFileNameHasZeroPaddedLocalStamp) {
+  std::tm t{};
+  t.tm_year = 2025 - 1900;
+  t.tm_mon = 0;  // January
+  t.tm_mday = 5;
+  t.tm_hour = 7;
+  t.tm_min = 3;
+  t.tm_sec = 9;
+  EXPECT_EQ(print_stamp(t), "20250105_070309");
+  BoardSettings s(1);
+  s.mode = LayoutMode::Poster;
+  s.a3 = true;
+  EXPECT_EQ(print_file_name(s, print_stamp(t)), "碟仙大圓盤_A3x4_20250105_070309.pdf");
+
+  const std::string now = print_stamp_now();
+  ASSERT_EQ(now.size(), 15u);
+  EXPECT_EQ(now[8], '_');
+}
+
+TEST(ExportNames, SheetStemRule) {
+  struct Case {
+    const char* name;
+    const char* stem;
+  };
+  const Case cases[] = {
+      {"碟仙大圓盤_A4x4.png", "碟仙大圓盤_A4x4"},
+      {"board", "board"},          // no dot: whole
+      {".png", ".png"},            // only dot first: whole
+      {"..", ".."},                // whole
+      {"a.b.png", "a.b"},          // last extension only
+      {"plan.", "plan"},
+      {"..png", "."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sheet_file_stem(c.name), c.stem) << c.name;
+}
+
+TEST(ExportNames, PosterPngsAreNumberedInTheChosenFolder) {
+  const std::vector<std::string> paths = numbered_png_paths("/tmp/x/碟仙大圓盤_A4x4.png", 4);
+  const std::vector<std::string> want = {"/tmp/x/碟仙大圓盤_A4x4_1.png", "/tmp/x/碟仙大圓盤_A4x4_2.png",
+                                         "/tmp/x/碟仙大圓盤_A4x4_3.png", "/tmp/x/碟仙大圓盤_A4x4_4.png"};
+  EXPECT_EQ(paths, want);
+  EXPECT_EQ(numbered_png_paths("/tmp/x/.hidden", 1).front(), "/tmp/x/.hidden_1.png");
+  EXPECT_EQ(numbered_png_paths("/tmp/x/..", 2).back(), "/tmp/x/.._2.png");
+  EXPECT_EQ(numbered_png_paths("noext", 1).front(), "noext_1.png");
+}
+
+TEST(ExportNames, PrintFolderIsCreatedAndFallsBackToTemp) {
+  TempDir dir;
+  const fs::path data = dir.path() / "deep" / "data";
+  const fs::path folder = print_folder(data);
+  EXPECT_EQ(folder, data / "輸出");
+  EXPECT_TRUE(fs::is_directory(folder));
+
+  // A file standing where the folder should be: the temporary folder is used.
+  const fs::path blocked = dir.path() / "blocked";
+  fs::create_directories(blocked);
+  std::ofstream(blocked / "輸出") << "not a folder";
+  EXPECT_EQ(print_folder(blocked), temp_folder());
+}
+
+// ---- Messages -------------------------------------------------------------------------------------
+
+TEST(ExportMessages, SuccessFailureAndOpening) {
+  int opened = 0;
+  std::string opened_path;
+  const DesktopOpener yes = [&](const fs::path& p) {
+    ++opened;
+    opened_path = p.string();
+    return true;
+  };
+  const DesktopOpener no = [&](const fs::path&) {
+    ++opened;
+    return false;
+  };
+
+  EXPECT_EQ(export_message({{}, "無法建立 /x/y.png：沒有這個檔案或目錄"}, true, yes),
+            "輸出失敗：無法建立 /x/y.png：沒有這個檔案或目錄");
+  EXPECT_EQ(opened, 0);  // nothing is opened after a failure
+
+  EXPECT_EQ(export_message({{"/a/1.png", "/a/2.png"}, ""}, false, yes), "已存檔：/a/1.png、/a/2.png");
+  EXPECT_EQ(opened, 0);
+
+  EXPECT_EQ(export_message({{"/p/a.pdf"}, ""}, true, yes),
+            "已開啟 /p/a.pdf——在 PDF 檢視器按列印，縮放請選「實際大小」");
+  EXPECT_EQ(opened_path, "/p/a.pdf");
+  EXPECT_EQ(export_message({{"/p/a.pdf"}, ""}, true, no),
+            "已存好 /p/a.pdf，但沒有程式可以打開 PDF，請自己開啟列印");
+  EXPECT_EQ(opened, 2);
+}
+
+TEST(ExportMessages, JobStyleFollowsTheProduct) {
+  BoardSettings s = settings_for(LayoutMode::Screen);
+  s.paper = 0.25f;
+  s.screen_theme = 3;
+  s.bold = 0.5f;
+  const ExportJob screen = make_export_job(ExportKind::ScreenPng, "a.png", Board{}, s, test_font(), false);
+  EXPECT_EQ(screen.style, screen_style(3, 0.5f, 0.25f));
+  EXPECT_FLOAT_EQ(screen.strength, 0.25f);
+  const ExportJob paper = make_export_job(ExportKind::Pdf, "a.pdf", Board{}, s, test_font(), true);
+  EXPECT_EQ(paper.style, paper_style(0.5f));
+  EXPECT_FLOAT_EQ(paper.strength, 1.0f);
+  EXPECT_TRUE(paper.open_after);
+}
+
+// ---- The worker's files -------------------------------------------------------------------------
+
+TEST(ExportWorker, PosterPngWritesFourNumberedSheets) {
+  TempDir dir;
+  const BoardSettings s = settings_for(LayoutMode::Poster);
+  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "碟仙大圓盤_A4x4.png").string(), board_for(s), s,
+                                  test_font(), false);
+  job.dpi = 20;  // small sheets keep the test quick; the naming does not depend on it
+  const std::string message = run_export_job(job);
+  std::vector<std::string> want;
+  for (int n = 1; n <= 4; ++n) want.push_back((dir.path() / ("碟仙大圓盤_A4x4_" + std::to_string(n) + ".png")).string());
+  EXPECT_EQ(message, "已存檔：" + want[0] + "、" + want[1] + "、" + want[2] + "、" + want[3]);
+  for (size_t i = 0; i < 4; ++i) {
+    Image img;
+    ASSERT_EQ(read_png(want[i], img), "") << want[i];
+    const SheetSpec spec = sheet_spec(false, false, 20, i);
+    EXPECT_EQ(img.width, spec.width_px);
+    EXPECT_EQ(img.height, spec.height_px);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "碟仙大圓盤_A4x4.png"));
+  // Nothing else (no temporary files) is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+}
+
+TEST(ExportWorker, SingleSheetPngUsesTheChosenNameExactly) {
+  TempDir dir;
+  const BoardSettings s = settings_for(LayoutMode::Single);
+  const std::string path = (dir.path() / "my board").string();  // no extension: used as given
+  ExportJob job = make_export_job(ExportKind::Png, path, board_for(s), s, test_font(), false);
+  job.dpi = 20;
+  EXPECT_EQ(run_export_job(job), "已存檔：" + path);
+  Image img;
+  ASSERT_EQ(read_png(path, img), "");
+  EXPECT_EQ(img.width, sheet_spec(false, true, 20, 0).width_px);
+}
+
+TEST(ExportWorker, ScreenPngHasTheBoardSizeAndTransparentPaperAtZero) {
+  TempDir dir;
+  BoardSettings s = settings_for(LayoutMode::Screen);
+  s.paper = 0;
+  const Board board = board_for(s);
+  const std::string path = (dir.path() / "screen.png").string();
+  EXPECT_EQ(run_export_job(make_export_job(ExportKind::ScreenPng, path, board, s, test_font(), false)),
+            "已存檔：" + path);
+  Image img;
+  ASSERT_EQ(read_png(path, img), "");
+  EXPECT_EQ(img.width, static_cast<uint32_t>(board.page_w));
+  EXPECT_EQ(img.height, static_cast<uint32_t>(board.page_h));
+  EXPECT_EQ(img.pixel(0, 0)[3], 0);  // a corner without characters: no paper
+}
+
+TEST(ExportWorker, PdfHoldsOnePagePerSheet) {
+  TempDir dir;
+  const BoardSettings s = settings_for(LayoutMode::Poster);
+  const std::string path = (dir.path() / "poster.pdf").string();
+  ExportJob job = make_export_job(ExportKind::Pdf, path, board_for(s), s, test_font(), false);
+  job.dpi = 20;
+  EXPECT_EQ(run_export_job(job), "已存檔：" + path);
+  const std::string pdf = read_bytes(path);
+  ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(count_of(pdf, "/Type /Page /"), 4u);
+  EXPECT_EQ(count_of(pdf, "/Count 4 "), 1u);
+}
+
+TEST(ExportWorker, FailuresBecomeMessagesAndKeepTheOldFile) {
+  TempDir dir;
+  const BoardSettings s = settings_for(LayoutMode::Single);
+  const Board board = board_for(s);
+  // A folder that does not exist.
+  const std::string missing = (dir.path() / "nope" / "a.png").string();
+  ExportJob png = make_export_job(ExportKind::Png, missing, board, s, test_font(), false);
+  png.dpi = 20;
+  const std::string m1 = run_export_job(png);
+  EXPECT_EQ(m1.rfind("輸出失敗：無法建立 ", 0), 0u) << m1;
+
+  // A PDF whose target is a folder: the write fails and the folder stays.
+  const fs::path target = dir.path() / "taken.pdf";
+  fs::create_directories(target);
+  ExportJob pdf = make_export_job(ExportKind::Pdf, target.string(), board, s, test_font(), true);
+  pdf.dpi = 20;
+  int opened = 0;
+  pdf.opener = [&](const fs::path&) { return ++opened, true; };
+  const std::string m2 = run_export_job(pdf);
+  EXPECT_EQ(m2.rfind("輸出失敗：寫入失敗：", 0), 0u) << m2;
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(fs::is_directory(target));
+
+  // A good file is replaced only by a whole new one.
+  const fs::path good = dir.path() / "good.png";
+  ExportJob again = make_export_job(ExportKind::Png, good.string(), board, s, test_font(), false);
+  again.dpi = 20;
+  ASSERT_EQ(run_export_job(again), "已存檔：" + good.string());
+  const std::string before = read_bytes(good);
+  again.dpi = 25;
+  ASSERT_EQ(run_export_job(again), "已存檔：" + good.string());
+  Image img;
+  ASSERT_EQ(read_png(good.string(), img), "");
+  EXPECT_EQ(img.width, sheet_spec(false, true, 25, 0).width_px);
+  EXPECT_NE(read_bytes(good), before);
+}
+
+// ---- The App's job slot -------------------------------------------------------------------------
+
+class ExportSlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_.settings = settings_for(LayoutMode::Single);
+    app_.font = test_font();
+    app_.words = test_words();
+    app_.face_in_use = "標楷體";
+    ensure_board(app_);
+    app_.panel.data_folder = dir_.path();
+  }
+  // Polls like the frame does until the job reported (at most a minute).
+  void wait_for_result() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app_.export_receiver && std::chrono::steady_clock::now() < deadline) {
+      poll_export(app_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(app_.export_receiver.has_value());
+  }
+
+  TempDir dir_;
+  App app_;
+};
+
+TEST_F(ExportSlotTest, SecondJobIsRefusedAndTheMessageArrivesOnce) {
+  const std::string first = (dir_.path() / "first.pdf").string();
+  const std::string second = (dir_.path() / "second.pdf").string();
+  ASSERT_TRUE(start_export(app_, ExportKind::Pdf, first, false));
+  EXPECT_EQ(app_.status, "輸出中…");
+  EXPECT_TRUE(export_running(app_));
+  EXPECT_FALSE(start_export(app_, ExportKind::Pdf, second, false));
+  wait_for_result();
+  EXPECT_EQ(app_.status, "已存檔：" + first);
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_FALSE(fs::exists(second));
+
+  // Once delivered, the slot is empty: polling again changes nothing.
+  app_.status = "其他訊息";
+  poll_export(app_);
+  EXPECT_EQ(app_.status, "其他訊息");
+
+  // The slot takes a new job afterwards.
+  ASSERT_TRUE(start_export(app_, ExportKind::Png, (dir_.path() / "third.png").string(), false));
+  wait_for_result();
+  EXPECT_EQ(app_.status, "已存檔：" + (dir_.path() / "third.png").string());
+}
+
+TEST_F(ExportSlotTest, PrintWritesTimeStampedPdfInThePrintFolderAndOpensIt) {
+  std::mutex m;
+  std::vector<std::string> opened;
+  app_.panel.export_opener = [&](const fs::path& p) {
+    std::lock_guard<std::mutex> lock(m);
+    opened.push_back(p.string());
+    return false;  // no PDF viewer on this machine
+  };
+  const std::string before = print_stamp_now();
+  print_action(app_);
+  EXPECT_EQ(app_.status, "輸出中…");
+  wait_for_result();
+  const std::string after = print_stamp_now();
+
+  ASSERT_EQ(opened.size(), 1u);
+  const fs::path written(opened[0]);
+  EXPECT_EQ(written.parent_path(), dir_.path() / "輸出");
+  const std::string name = written.filename().string();
+  const std::string prefix = "碟仙單張A4_圓盤_";
+  ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+  const std::string stamp = name.substr(prefix.size(), 15);
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
+  EXPECT_EQ(name.substr(prefix.size() + 15), ".pdf");
+  EXPECT_TRUE(fs::exists(written));
+  EXPECT_EQ(app_.status, "已存好 " + written.string() + "，但沒有程式可以打開 PDF，請自己開啟列印");
+}
+
+TEST_F(ExportSlotTest, JobKeepsItsOwnCopiesWhileTheAppChanges) {
+  const std::string path = (dir_.path() / "copy.png").string();
+  const BoardSettings at_start = app_.settings;
+  ASSERT_TRUE(start_export(app_, ExportKind::Png, path, false));
+  // The window goes on: another mode, another board, another font handle.
+  app_.settings.mode = LayoutMode::Poster;
+  app_.board = Board{};
+  app_.font.reset();
+  wait_for_result();
+  EXPECT_EQ(app_.status, "已存檔：" + path);  // one sheet: the single-sheet job it started as
+  Image img;
+  ASSERT_EQ(read_png(path, img), "");
+  EXPECT_EQ(img.width, sheet_spec(at_start.a3, true, EXPORT_DPI, 0).width_px);
+}
+
+}  // namespace
+}  // namespace lingban
