@@ -186,11 +186,11 @@ TEST(Sheets, DashedCutLinesAndLabelOnTheInnerEdges) {
   bool first = true, prev_ascii = false;
   const std::string label = sheet_label(0);
   for (size_t i = 0; i < label.size(); ++i) {
-    const auto b = uint8_t(label[i]);
-    if ((b & 0xC0) == 0x80) continue;
+    const auto byte = uint8_t(label[i]);
+    if ((byte & 0xC0) == 0x80) continue;
     if (!first) last_pen += 2.6 * (prev_ascii ? 0.55 : 1.02);
     first = false;
-    prev_ascii = b < 0x80;
+    prev_ascii = byte < 0x80;
   }
   int ink = 0, first_glyph = 0, darkest = 255, elsewhere = 0;
   double rightmost = 0;

@@ -301,8 +301,73 @@ void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t*, con
 
 namespace {
 
-// Appends a glyph path transformed to centre (x, y), em size `size` px and clockwise rotation,
-// leaving the context's matrix at the tile's base. False when nothing should be drawn.
+// Curves are flattened here, in device pixels, to straight segments no farther than this from the
+// curve (the rasterizer's own default tolerance); its fills and strokes then see only lines.
+constexpr double FLATTEN_TOLERANCE_PX = 0.1;
+constexpr int MAX_CURVE_SEGMENTS = 256;
+
+// Writes the em-space path transformed by (x, y) + [a −b; b a] · p as moves, lines and closes.
+void flatten_path(const std::vector<cairo_path_data_t>& in, double x, double y, double a, double b,
+                  std::vector<cairo_path_data_t>& out) {
+  out.clear();
+  auto point = [&](double px, double py) {
+    cairo_path_data_t d;
+    d.point.x = x + a * px - b * py;
+    d.point.y = y + b * px + a * py;
+    return d;
+  };
+  auto push = [&](cairo_path_data_type_t type, const cairo_path_data_t* pt) {
+    cairo_path_data_t h;
+    h.header.type = type;
+    h.header.length = pt ? 2 : 1;
+    out.push_back(h);
+    if (pt) out.push_back(*pt);
+  };
+  cairo_path_data_t cur = point(0, 0);
+  for (size_t i = 0; i < in.size(); i += size_t(in[i].header.length)) {
+    switch (in[i].header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        cur = point(in[i + 1].point.x, in[i + 1].point.y);
+        push(CAIRO_PATH_MOVE_TO, &cur);
+        break;
+      case CAIRO_PATH_LINE_TO:
+        cur = point(in[i + 1].point.x, in[i + 1].point.y);
+        push(CAIRO_PATH_LINE_TO, &cur);
+        break;
+      case CAIRO_PATH_CURVE_TO: {
+        const cairo_path_data_t p1 = point(in[i + 1].point.x, in[i + 1].point.y);
+        const cairo_path_data_t p2 = point(in[i + 2].point.x, in[i + 2].point.y);
+        const cairo_path_data_t p3 = point(in[i + 3].point.x, in[i + 3].point.y);
+        const double x0 = cur.point.x, y0 = cur.point.y, x1 = p1.point.x, y1 = p1.point.y;
+        const double x2 = p2.point.x, y2 = p2.point.y, x3 = p3.point.x, y3 = p3.point.y;
+        // Wang's bound: n segments keep a cubic within tol of its chords when
+        // n ≥ sqrt(3/4 · max |second difference| / tol).
+        const double ax = x0 - 2 * x1 + x2, ay = y0 - 2 * y1 + y2;
+        const double bx = x1 - 2 * x2 + x3, by = y1 - 2 * y2 + y3;
+        const double m = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
+        const int n = std::clamp(int(std::ceil(std::sqrt(0.75 * m / FLATTEN_TOLERANCE_PX))), 1, MAX_CURVE_SEGMENTS);
+        for (int j = 1; j < n; ++j) {
+          const double t = double(j) / n, u = 1 - t;
+          const double c0 = u * u * u, c1 = 3 * u * u * t, c2 = 3 * u * t * t, c3 = t * t * t;
+          cairo_path_data_t d;
+          d.point.x = c0 * x0 + c1 * x1 + c2 * x2 + c3 * x3;
+          d.point.y = c0 * y0 + c1 * y1 + c2 * y2 + c3 * y3;
+          push(CAIRO_PATH_LINE_TO, &d);
+        }
+        push(CAIRO_PATH_LINE_TO, &p3);
+        cur = p3;
+        break;
+      }
+      case CAIRO_PATH_CLOSE_PATH:
+        push(CAIRO_PATH_CLOSE_PATH, nullptr);
+        break;
+    }
+  }
+}
+
+// Puts a glyph on the context's path: centre (x, y) canvas pixels, em size `size` px, turned
+// clockwise by `rotation`; curves flattened in device space. The context's matrix is left at
+// the tile's base. False when nothing should be drawn.
 bool glyph_path(cairo_t* cr, const TileRect& tile, const GlyphPaths::Path& path, double x, double y, double size,
                 double rotation) {
   if (!finite_point(x, y) || !std::isfinite(size) || !std::isfinite(rotation) || size <= 0 ||
@@ -312,14 +377,12 @@ bool glyph_path(cairo_t* cr, const TileRect& tile, const GlyphPaths::Path& path,
   if (x - size > tile.x + tile.w || y - size > tile.y + tile.h || x + size < tile.x || y + size < tile.y) {
     return false;
   }
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, x - tile.x, y - tile.y);
-  cairo_matrix_rotate(&m, rotation);
+  thread_local std::vector<cairo_path_data_t> flat;
   const double k = size / GLYPH_EM;
-  cairo_matrix_scale(&m, k, k);
-  cairo_set_matrix(cr, &m);
+  flatten_path(path.data, x - tile.x, y - tile.y, k * std::cos(rotation), k * std::sin(rotation), flat);
+  cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_path_t p{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(path.data.data()), int(path.data.size())};
+  cairo_path_t p{CAIRO_STATUS_SUCCESS, flat.data(), int(flat.size())};
   cairo_append_path(cr, &p);
   base_matrix(cr, tile);
   return true;
