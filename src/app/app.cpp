@@ -48,6 +48,8 @@ bool notice_open_at_start(const BoardSettings& s, const StartOptions& opts) {
 void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFont font, WordLibrary words) {
   app.settings = std::move(loaded);
   apply_start_options(app.settings, opts);
+  app.cosmos = make_cosmos_sequencer();
+  if (opts.cosmos_scene) force_cosmos_scene(app.cosmos, app.settings, *opts.cosmos_scene);
   app.saved = app.settings;
   app.font = font.rasterizer;
   app.requested_font = app.settings.font;
@@ -84,9 +86,9 @@ bool apply_font_change(App& app) {
 bool ensure_board(App& app) {
   std::string key = build_key(app.settings, app.face_in_use);
   if (!app.board_key.empty() && key == app.board_key) return false;
-  if (!app.font) return false;
+  if (!app.builder && !app.font) return false;
   const auto t0 = std::chrono::steady_clock::now();
-  app.board = app.builder ? app.builder(app.settings, app.words, *app.font)
+  app.board = app.builder ? app.builder(app.settings, app.words, app.font)
                           : build_board_for(app.settings, app.words, *app.font);
   app.last_build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   app.board_key = std::move(key);
@@ -106,8 +108,8 @@ bool autosave(App& app, bool button_held) {
 void poll_export(App& app) {
   if (!app.export_receiver) return;
   std::future<std::string>& f = *app.export_receiver;
-  if (!f.valid()) return;  // a job that ended without a message keeps the spinner turning
-  if (f.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+  // A job that ended without a message leaves an empty receiver: the spinner keeps turning.
+  if (f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     try {
       app.status = f.get();
       app.export_receiver.reset();

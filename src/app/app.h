@@ -41,7 +41,7 @@ struct FullscreenState {
 };
 
 // Builds the board for the settings (tests put a counting builder here).
-using BoardBuilder = std::function<Board(const BoardSettings&, const WordLibrary&, const GlyphRasterizer&)>;
+using BoardBuilder = std::function<Board(const BoardSettings&, const WordLibrary&, const FontHandle&)>;
 // Opens the board font for a display name.
 using FontLoader = std::function<LoadedFont(std::string_view)>;
 
@@ -88,7 +88,6 @@ struct App {
   bool cosmos_ready = false;
   std::optional<std::string> cosmos_error;
   CosmosSequencer cosmos = make_cosmos_sequencer();  // scene state (the panel's "下一個景色" and "現在：")
-  double prev_time = 0;
 
   // Screenshot run.
   std::optional<std::string> shot_path;

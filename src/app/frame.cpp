@@ -151,13 +151,13 @@ void update(App& app) {
   // 1. Screen size.
   capture_screen_size(s, shell ? shell->monitor_pixels() : std::nullopt, false);
 
-  // 2. Frame time.
-  const double now = ImGui::GetTime();
-  app.prev_time = now;
-
-  // 3–4. The cosmos clock and continuous repaint. The cosmos program is not built in this version,
-  // so only the halo can ask for continuous frames.
+  // 2–3. Frame time and the cosmos clock (the sequencer copies the cosmos settings, and advances
+  // only while the cosmos is on, can be seen and this is not a screenshot run).
   const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
+  step_cosmos(app.cosmos, s, ImGui::GetTime(), screen_view, app.shot_path.has_value());
+
+  // 4. Continuous repaint. The cosmos program is not built in this version, so only the halo can
+  // ask for continuous frames.
   const bool animated = (s.cosmos_on && app.cosmos_ready) || (!app.board.centre_circles.empty() && s.halo != 0);
   if (screen_view && !app.shot_path && animated && shell) shell->request_repaint();
 

@@ -1,0 +1,631 @@
+// The window's frame logic without a window: build key, board rebuilds, autosave, font fallback,
+// start options, the notice flag, screen size, circle dragging, export polling and the
+// screenshot run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/frame_logic.h"
+#include "app/glfw_shell.h"
+#include "app/ui_glyphs.h"
+#include "main/options.h"
+#include "settings/settings_file.h"
+
+namespace lingban {
+namespace {
+
+// Records what the frame logic asks of the window.
+struct FakeShell final : Shell {
+  int repaints = 0;
+  std::vector<double> delayed;
+  int screenshots = 0;
+  int closes = 0;
+  std::optional<CursorShape> cursor;
+  std::optional<MonitorPixels> monitor;
+  void request_repaint() override { ++repaints; }
+  void request_repaint_after(double s) override { delayed.push_back(s); }
+  void request_screenshot() override { ++screenshots; }
+  void set_fullscreen(bool) override {}
+  bool fullscreen() const override { return false; }
+  void close() override { ++closes; }
+  void set_cursor(CursorShape c) override { cursor = c; }
+  std::optional<MonitorPixels> monitor_pixels() const override { return monitor; }
+  float pixels_per_point() const override { return 1; }
+};
+
+std::filesystem::path fresh_temp_folder(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string("lingban_app_test_") + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// ---- Build key ------------------------------------------------------------------------------
+
+using Mutation = std::function<void(BoardSettings&)>;
+
+TEST(BuildKey, DisplayOnlySettingsLeaveItUnchanged) {
+  const BoardSettings base(42);
+  const std::string key = build_key(base, "標楷體");
+  const std::vector<std::pair<const char*, Mutation>> display_only = {
+      {"cosmos_on", [](BoardSettings& s) { s.cosmos_on = !s.cosmos_on; }},
+      {"cosmos_names", [](BoardSettings& s) { s.cosmos_names = !s.cosmos_names; }},
+      {"cosmos_mode", [](BoardSettings& s) { s.cosmos_mode = 2; }},
+      {"cosmos_fixed", [](BoardSettings& s) { s.cosmos_fixed = 3; }},
+      {"cosmos_cats", [](BoardSettings& s) { s.cosmos_cats = 5; }},
+      {"cosmos_secs", [](BoardSettings& s) { s.cosmos_secs = 90; }},
+      {"cosmos_bright", [](BoardSettings& s) { s.cosmos_bright = 0.2f; }},
+      {"halo", [](BoardSettings& s) { s.halo = 2; }},
+      {"halo_amt", [](BoardSettings& s) { s.halo_amt = 0.3f; }},
+      {"halo_len", [](BoardSettings& s) { s.halo_len = 9.5f; }},
+  };
+  for (const auto& [name, change] : display_only) {
+    BoardSettings s = base;
+    change(s);
+    EXPECT_EQ(build_key(s, "標楷體"), key) << name;
+  }
+}
+
+TEST(BuildKey, EveryOtherSettingAndTheFaceChangeIt) {
+  const BoardSettings base(42);
+  const std::string key = build_key(base, "標楷體");
+  const std::vector<std::pair<const char*, Mutation>> shaping = {
+      {"center", [](BoardSettings& s) { s.center = "神"; }},
+      {"corners[2]", [](BoardSettings& s) { s.corners[2] = "佛"; }},
+      {"corners moved between fields", [](BoardSettings& s) { s.corners[0] = "神仙"; s.corners[1] = ""; }},
+      {"corners_on", [](BoardSettings& s) { s.corners_on = false; }},
+      {"fixed", [](BoardSettings& s) { s.fixed = "張三"; }},
+      {"font", [](BoardSettings& s) { s.font = "細明體"; }},
+      {"seed", [](BoardSettings& s) { s.seed = 43; }},
+      {"mode", [](BoardSettings& s) { s.mode = LayoutMode::Single; }},
+      {"a3", [](BoardSettings& s) { s.a3 = true; }},
+      {"single_grid", [](BoardSettings& s) { s.single_grid = true; }},
+      {"screen_grid", [](BoardSettings& s) { s.screen_grid = false; }},
+      {"screen_w", [](BoardSettings& s) { s.screen_w = 1920; }},
+      {"screen_h", [](BoardSettings& s) { s.screen_h = 1080; }},
+      {"screen_theme", [](BoardSettings& s) { s.screen_theme = 3; }},
+      {"poster_mm", [](BoardSettings& s) { s.poster_mm = 11.5f; }},
+      {"single_mm", [](BoardSettings& s) { s.single_mm = 8.0001f; }},
+      {"screen_px", [](BoardSettings& s) { s.screen_px = 57; }},
+      {"bold", [](BoardSettings& s) { s.bold = 0.4f; }},
+      {"gap", [](BoardSettings& s) { s.gap = 1.14f; }},
+      {"ganzhi", [](BoardSettings& s) { s.ganzhi = false; }},
+      {"daily", [](BoardSettings& s) { s.daily = true; }},
+      {"radical", [](BoardSettings& s) { s.radical = true; }},
+      {"ring_fill", [](BoardSettings& s) { s.ring_fill = true; }},
+      {"coin_on", [](BoardSettings& s) { s.coin_on = false; }},
+      {"center_mm[4]", [](BoardSettings& s) { s.center_mm[4] = 27; }},
+      {"outer_on", [](BoardSettings& s) { s.outer_on = true; }},
+      {"outer_mm[3]", [](BoardSettings& s) { s.outer_mm[3] = 171; }},
+      {"circle added", [](BoardSettings& s) { s.circles[2].push_back(Circle{}); }},
+      {"paper", [](BoardSettings& s) { s.paper = 0.5f; }},
+      {"link_on", [](BoardSettings& s) { s.link_on = false; }},
+      {"link_secs", [](BoardSettings& s) { s.link_secs = 1.0f; }},
+      {"notice_seen", [](BoardSettings& s) { s.notice_seen = true; }},
+  };
+  for (const auto& [name, change] : shaping) {
+    BoardSettings s = base;
+    change(s);
+    EXPECT_NE(build_key(s, "標楷體"), key) << name;
+  }
+  EXPECT_NE(build_key(base, "細明體"), key);
+}
+
+TEST(BuildKey, EveryFieldOfACustomCircleCounts) {
+  BoardSettings base(7);
+  base.circles[0] = {Circle{0.2f, 0.3f, 22, "是"}, Circle{0.7f, 0.3f, 22, "否"}};
+  const std::string key = build_key(base, "f");
+  const std::vector<Mutation> changes = {
+      [](BoardSettings& s) { s.circles[0][1].x = 0.71f; },
+      [](BoardSettings& s) { s.circles[0][1].y = 0.31f; },
+      [](BoardSettings& s) { s.circles[0][0].d = 23; },
+      [](BoardSettings& s) { s.circles[0][0].text = "吉"; },
+      // Texts moved between circles must not collide with the original.
+      [](BoardSettings& s) { s.circles[0][0].text = "是否"; s.circles[0][1].text = ""; },
+      [](BoardSettings& s) { std::swap(s.circles[0][0], s.circles[0][1]); },
+      [](BoardSettings& s) { s.circles[1] = s.circles[0]; s.circles[0].clear(); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    BoardSettings s = base;
+    changes[i](s);
+    EXPECT_NE(build_key(s, "f"), key) << "change " << i;
+  }
+}
+
+// ---- ensure_board --------------------------------------------------------------------------------
+
+struct CountingApp {
+  App app;
+  int builds = 0;
+  CountingApp() {
+    app.settings = BoardSettings(11);
+    app.face_in_use = "標楷體";
+    app.builder = [this](const BoardSettings& s, const WordLibrary&, const FontHandle&) {
+      ++builds;
+      Board b;
+      b.page_w = 100;
+      b.board_count = s.seed;  // marks which settings built it
+      return b;
+    };
+  }
+};
+
+TEST(EnsureBoard, RebuildsOnlyWhenTheKeyChanges) {
+  CountingApp c;
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_FALSE(ensure_board(c.app));
+  EXPECT_EQ(c.builds, 1);
+
+  c.app.settings.halo_amt = 0.2f;
+  c.app.settings.cosmos_secs = 100;
+  EXPECT_FALSE(ensure_board(c.app)) << "display-only changes keep the board";
+  EXPECT_EQ(c.builds, 1);
+
+  c.app.settings.paper = 0.5f;
+  EXPECT_TRUE(ensure_board(c.app));
+  c.app.settings.screen_theme = 2;
+  EXPECT_TRUE(ensure_board(c.app));
+  c.app.face_in_use = "細明體";
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_EQ(c.builds, 4);
+
+  c.app.settings.seed = 12;
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_EQ(c.app.board.board_count, 12u);
+  EXPECT_FALSE(ensure_board(c.app));
+  EXPECT_EQ(c.builds, 5);
+}
+
+TEST(EnsureBoard, AClearedKeyRebuildsOnce) {
+  CountingApp c;
+  ensure_board(c.app);
+  c.app.board_key.clear();
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_FALSE(ensure_board(c.app));
+  EXPECT_EQ(c.builds, 2);
+}
+
+TEST(EnsureBoard, RealPipelineKeepsTheCharactersWhenOnlyThePaperChanges) {
+  App app;
+  app.settings = BoardSettings(2024);
+  app.settings.mode = LayoutMode::Screen;
+  app.settings.screen_w = 800;
+  app.settings.screen_h = 600;
+  LoadedFont f = load_font(app.settings.font);
+  app.font = f.rasterizer;
+  app.face_in_use = f.display_name;
+  app.words = builtin_word_sources();
+  ASSERT_TRUE(ensure_board(app));
+  ASSERT_GT(app.board.board_count, 50u);
+  const std::vector<Placement> before = app.board.placements;
+  app.settings.paper = 0.3f;
+  ASSERT_TRUE(ensure_board(app));
+  EXPECT_EQ(app.board.placements, before);
+  app.settings.seed = 2025;
+  ASSERT_TRUE(ensure_board(app));
+  EXPECT_NE(app.board.placements, before);
+}
+
+// ---- Autosave ------------------------------------------------------------------------------------
+
+TEST(Autosave, WaitsForTheButtonAndWritesOnce) {
+  const auto dir = fresh_temp_folder("autosave");
+  const auto file = dir / std::string(SETTINGS_FILE_NAME);
+  App app;
+  app.config_folder = dir;
+  app.settings = BoardSettings(5);
+  app.saved = app.settings;
+
+  EXPECT_FALSE(autosave(app, false)) << "nothing changed";
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // A slider dragged over several frames with the button held.
+  for (float v : {12.0f, 13.0f, 14.5f}) {
+    app.settings.poster_mm = v;
+    EXPECT_FALSE(autosave(app, true));
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  EXPECT_TRUE(autosave(app, false)) << "first frame after the release";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(load_settings_file(dir).poster_mm, 14.5f);
+  EXPECT_EQ(app.saved, app.settings);
+
+  std::filesystem::remove(file);
+  EXPECT_FALSE(autosave(app, false));
+  EXPECT_FALSE(std::filesystem::exists(file)) << "written once, not again";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Autosave, AFailedWriteStillRefreshesTheSavedCopy) {
+  App app;
+  app.config_folder = "/nonexistent/lingban/folder";
+  app.settings = BoardSettings(5);
+  app.saved = app.settings;
+  app.settings.bold = 0.9f;
+  EXPECT_TRUE(autosave(app, false));
+  EXPECT_EQ(app.saved, app.settings);
+  EXPECT_FALSE(autosave(app, false));
+}
+
+// ---- Font change ---------------------------------------------------------------------------------
+
+TEST(FontChange, AMissingFontFallsBackAndRewritesTheSetting) {
+  App app;
+  app.settings = BoardSettings(3);
+  LoadedFont first = load_font(app.settings.font);
+  app.font = first.rasterizer;
+  app.requested_font = app.settings.font;
+  app.face_in_use = first.display_name;
+  app.board_key = "old";
+
+  EXPECT_FALSE(apply_font_change(app)) << "unchanged font";
+  EXPECT_EQ(app.board_key, "old");
+
+  app.settings.font = "不存在的字型甲乙";
+  EXPECT_TRUE(apply_font_change(app));
+  EXPECT_EQ(app.settings.font, app.face_in_use);
+  EXPECT_EQ(app.requested_font, app.settings.font);
+  EXPECT_TRUE(font_is_listed(app.settings.font));
+  EXPECT_NE(app.status.find("不存在的字型甲乙"), std::string::npos) << app.status;
+  EXPECT_NE(app.status.find("；改用 " + app.face_in_use), std::string::npos) << app.status;
+  EXPECT_TRUE(app.board_key.empty());
+  EXPECT_FALSE(apply_font_change(app)) << "the message is shown once";
+}
+
+TEST(FontChange, AListedFontThatLoadsKeepsTheStatus) {
+  App app;
+  app.settings = BoardSettings(3);
+  app.requested_font = "標楷體";
+  app.settings.font = "細明體";
+  app.status = "before";
+  app.font_loader = [](std::string_view name) {
+    LoadedFont f;
+    f.display_name = std::string(name);
+    return f;
+  };
+  EXPECT_TRUE(apply_font_change(app));
+  EXPECT_EQ(app.settings.font, "細明體");
+  EXPECT_EQ(app.face_in_use, "細明體");
+  EXPECT_EQ(app.status, "before");
+}
+
+// ---- Start options -----------------------------------------------------------------------------
+
+TEST(StartOptions, ClampsAsTheCommandLineGivesThem) {
+  const StartOptions opts = parse_start_options(
+      {"--cosmos", "40", "--halo", "7", "--halo-len", "-3", "--paper", "2", "--mode", "single"});
+  BoardSettings s(1);
+  apply_start_options(s, opts);
+  EXPECT_TRUE(s.cosmos_on);
+  EXPECT_EQ(s.cosmos_mode, 2u);
+  EXPECT_EQ(s.cosmos_fixed, 25u);
+  EXPECT_EQ(s.halo, 2u);
+  EXPECT_EQ(s.halo_len, 0.0f);
+  EXPECT_EQ(s.paper, 1.0f);
+  EXPECT_EQ(s.mode, LayoutMode::Single);
+}
+
+TEST(StartOptions, ValuesInsideTheRangesPassAndAbsentOnesChangeNothing) {
+  BoardSettings s(1);
+  apply_start_options(s, parse_start_options({"--cosmos", "3", "--halo", "1", "--halo-len", "4.5", "--paper", "0.25"}));
+  EXPECT_EQ(s.cosmos_fixed, 3u);
+  EXPECT_EQ(s.halo, 1u);
+  EXPECT_EQ(s.halo_len, 4.5f);
+  EXPECT_EQ(s.paper, 0.25f);
+
+  BoardSettings t(1);
+  apply_start_options(t, parse_start_options({"--paper", "abc"}));
+  EXPECT_EQ(t, BoardSettings(1));
+}
+
+TEST(StartOptions, InitTakesTheSavedCopyAfterTheOptions) {
+  App app;
+  LoadedFont f;
+  f.display_name = "標楷體";
+  BoardSettings loaded(9);
+  init_app(app, loaded, parse_start_options({"--paper", "0.5", "--circle-page"}), f, WordLibrary{});
+  EXPECT_EQ(app.settings.paper, 0.5f);
+  EXPECT_EQ(app.saved, app.settings) << "start options reach the file only after a later change";
+  EXPECT_TRUE(app.circle_page_open);
+  EXPECT_TRUE(app.board_key.empty());
+  EXPECT_NE(app.status.find("就緒。詞庫 0 個主題"), std::string::npos) << app.status;
+}
+
+TEST(StartOptions, NoticeOpensUnlessAcknowledgedOrScreenshot) {
+  BoardSettings unseen(1);
+  BoardSettings seen(1);
+  seen.notice_seen = true;
+  const StartOptions plain = parse_start_options({});
+  const StartOptions shot = parse_start_options({"--shot", "x.png"});
+  EXPECT_TRUE(notice_open_at_start(unseen, plain));
+  EXPECT_FALSE(notice_open_at_start(unseen, shot));
+  EXPECT_FALSE(notice_open_at_start(seen, plain));
+  EXPECT_FALSE(notice_open_at_start(seen, shot));
+}
+
+TEST(StartOptions, FontListMembershipIsExact) {
+  EXPECT_TRUE(font_is_listed("微軟正黑體 粗"));
+  EXPECT_FALSE(font_is_listed("微軟正黑體粗"));
+  EXPECT_TRUE(font_is_listed("新細明體"));
+  EXPECT_FALSE(font_is_listed("AR PL UKai TW"));
+}
+
+// ---- Screen size ---------------------------------------------------------------------------------
+
+TEST(ScreenSize, CapturedFromTheMonitorOnlyWhenUnsetOrForced) {
+  BoardSettings s(1);
+  capture_screen_size_points(s, 2048.0, 1152.0, 1.25, false);
+  EXPECT_EQ(s.screen_w, 2560u);
+  EXPECT_EQ(s.screen_h, 1440u);
+
+  capture_screen_size(s, MonitorPixels{3840, 2160}, false);
+  EXPECT_EQ(s.screen_w, 2560u) << "already set";
+  capture_screen_size(s, MonitorPixels{3840, 2160}, true);
+  EXPECT_EQ(s.screen_w, 3840u);
+  EXPECT_EQ(s.screen_h, 2160u);
+
+  capture_screen_size(s, std::nullopt, true);
+  EXPECT_EQ(s.screen_w, 3840u) << "unknown monitor keeps a set size";
+  BoardSettings t(1);
+  capture_screen_size(t, std::nullopt, false);
+  EXPECT_EQ(t.screen_w, 1920u);
+  EXPECT_EQ(t.screen_h, 1080u);
+  BoardSettings u(1);
+  capture_screen_size_points(u, -5.0, 100.0, 1.0, false);
+  EXPECT_EQ(u.screen_w, 1920u) << "a non-positive width counts as unknown";
+}
+
+// ---- Preview geometry ----------------------------------------------------------------------------
+
+TEST(Preview, PageFitsCentredAndTinyTargetsDrawNothing) {
+  const auto fit = fit_page({100, 50, 400, 400}, 200, 100);
+  ASSERT_TRUE(fit);
+  EXPECT_FLOAT_EQ(fit->scale, 2.0f);
+  EXPECT_EQ(fit->page, (ViewRect{100, 150, 400, 200}));
+  EXPECT_FALSE(fit_page({0, 0, 19, 400}, 200, 100));
+  EXPECT_FALSE(fit_page({0, 0, 400, 400}, 0, 100));
+  EXPECT_EQ(texture_side(1.25f, 388, 2.0f), 970u);
+  EXPECT_EQ(texture_key("k|標楷體", 552, 800), "k|標楷體|552x800");
+}
+
+TEST(Preview, DashesOf8WithGapsOf5CutAtTheEnd) {
+  const auto d = dash_segments(30);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0], (std::pair<float, float>{0, 8}));
+  EXPECT_EQ(d[1], (std::pair<float, float>{13, 21}));
+  EXPECT_EQ(d[2], (std::pair<float, float>{26, 30}));
+  EXPECT_TRUE(dash_segments(0).empty());
+}
+
+// ---- Circle dragging -----------------------------------------------------------------------------
+
+// A poster page 100 × 200 layout units drawn at scale 2 from (10, 20): circle centres on screen
+// are (10 + 2x, 20 + 2y).
+struct DragFixture : ::testing::Test {
+  BoardSettings s{1};
+  CircleDrag drag;
+  const ViewRect page{10, 20, 200, 400};
+  const float scale = 2;
+  std::vector<CircleOutline> outlines;
+
+  void SetUp() override {
+    s.mode = LayoutMode::Poster;
+    s.circles[0] = {Circle{0.2f, 0.1f, 10, " 是 "}, Circle{0.8f, 0.1f, 10, "否"}, Circle{0.5f, 0.5f, 10, "吉"}};
+    outlines = {{20, 20, 5, 1}, {80, 20, 5, 1}, {50, 100, 5, 1}};
+  }
+  DragOutcome step(std::optional<Vec2> pos, bool ctrl, bool pressed, bool down) {
+    return drag_circles_step(s, drag, page, scale, outlines, PointerInput{pos, ctrl, pressed, down});
+  }
+  static Vec2 at(const CircleOutline& o) { return {10 + 2 * o.x, 20 + 2 * o.y}; }
+};
+
+TEST_F(DragFixture, CtrlPressDragAndDropOnAnotherCircleSwaps) {
+  DragOutcome o = step(at(outlines[0]), true, true, true);
+  EXPECT_TRUE(drag.dragging);
+  EXPECT_TRUE(o.clear_selection);
+  EXPECT_FALSE(o.changed);
+
+  // Over the second circle with the button held: feedback, closed hand, nothing changed yet.
+  o = step(Vec2{at(outlines[1]).x + 3, at(outlines[1]).y}, false, false, true);
+  EXPECT_EQ(o.cursor, CursorShape::ClosedHand);
+  EXPECT_TRUE(o.repaint);
+  EXPECT_FALSE(o.changed);
+  ASSERT_EQ(o.shapes.size(), 6u);
+  EXPECT_EQ(o.shapes[0].kind, DragShape::FillCircle);
+  EXPECT_EQ(o.shapes[0].colour, (Rgba{255, 122, 26, 60}));
+  EXPECT_EQ(o.shapes[1].radius, 14.0f);  // target radius 10 + 4
+  EXPECT_EQ(o.shapes[3].kind, DragShape::DashedLine);
+  EXPECT_EQ(s.circles[0][0].x, 0.2f);
+
+  // Released there.
+  o = step(Vec2{at(outlines[1]).x + 3, at(outlines[1]).y}, false, false, false);
+  EXPECT_TRUE(o.changed);
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_EQ(s.circles[0][0].x, 0.8f);
+  EXPECT_EQ(s.circles[0][1].x, 0.2f);
+  EXPECT_EQ(s.circles[0][0].text, " 是 ") << "texts stay with their circles";
+  EXPECT_EQ(o.status, "「是」和「否」已對調位置");
+}
+
+TEST_F(DragFixture, DropOnEmptyPaperMovesAndClampsOutsideThePage) {
+  step(at(outlines[2]), true, true, true);
+  DragOutcome o = step(Vec2{110, 220}, false, false, false);  // the page centre
+  EXPECT_TRUE(o.changed);
+  EXPECT_FLOAT_EQ(s.circles[0][2].x, 0.5f);
+  EXPECT_FLOAT_EQ(s.circles[0][2].y, 0.5f);
+  EXPECT_EQ(o.status, "圓圈已移動（Ctrl＋左鍵按住圓圈就能拖；放在別的圓圈上會對調位置）");
+
+  step(at(outlines[2]), true, true, true);
+  step(Vec2{-50, 900}, false, false, true);  // the pointer may leave the page while dragging
+  o = step(Vec2{-50, 900}, false, false, false);
+  EXPECT_TRUE(o.changed);
+  EXPECT_EQ(s.circles[0][2].x, 0.0f);
+  EXPECT_EQ(s.circles[0][2].y, 1.0f);
+}
+
+TEST_F(DragFixture, WithoutCtrlNothingStartsAndCtrlAloneOnlyChangesTheCursor) {
+  DragOutcome o = step(at(outlines[0]), false, true, true);
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_FALSE(o.cursor);
+  o = step(at(outlines[0]), true, false, false);
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_EQ(o.cursor, CursorShape::OpenHand);
+  o = step(Vec2{110, 300}, true, true, true);  // Ctrl + press on bare paper
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_FALSE(o.cursor);
+  o = step(std::nullopt, true, true, true);  // unknown pointer
+  EXPECT_FALSE(drag.dragging);
+}
+
+TEST_F(DragFixture, TheHitReachesFourPointsBeyondTheEdge) {
+  const Vec2 c = at(outlines[0]);
+  step(Vec2{c.x + 13.9f, c.y}, true, true, true);
+  EXPECT_TRUE(drag.dragging);
+  drag = {};
+  step(Vec2{c.x + 14.2f, c.y}, true, true, true);
+  EXPECT_FALSE(drag.dragging);
+}
+
+TEST_F(DragFixture, OverlappingCirclesTheLaterOneIsGrabbedAndIsTheTarget) {
+  s.circles[0] = {Circle{0.5f, 0.5f, 10, "一"}, Circle{0.5f, 0.5f, 10, "二"}, Circle{0.5f, 0.5f, 10, "三"}};
+  outlines = {{50, 100, 5, 1}, {50, 100, 5, 1}, {50, 100, 5, 1}};
+  step(at(outlines[0]), true, true, true);
+  EXPECT_EQ(drag.index, 2u);
+  s.circles[0][1].x = 0.25f;  // tell the later target from the earlier one
+  DragOutcome o = step(at(outlines[0]), false, false, false);
+  EXPECT_EQ(o.status, "「三」和「二」已對調位置");
+  EXPECT_EQ(s.circles[0][2].x, 0.25f);
+}
+
+TEST_F(DragFixture, BlankTextsShowAsEmptyInTheSwapMessage) {
+  s.circles[0][0].text = "  ";
+  s.circles[0][1].text = "";
+  step(at(outlines[0]), true, true, true);
+  DragOutcome o = step(at(outlines[1]), false, false, false);
+  EXPECT_EQ(o.status, "「（空白）」和「（空白）」已對調位置");
+}
+
+TEST_F(DragFixture, AProfileChangeAbandonsTheDrag) {
+  step(at(outlines[0]), true, true, true);
+  ASSERT_TRUE(drag.dragging);
+  s.mode = LayoutMode::Single;
+  DragOutcome o = step(at(outlines[1]), false, false, false);
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_FALSE(o.changed);
+  EXPECT_EQ(s.circles[0][0].x, 0.2f);
+}
+
+TEST_F(DragFixture, AnOutlineWithoutACircleEntryCannotBeGrabbed) {
+  s.circles[0].resize(2);
+  step(at(outlines[2]), true, true, true);
+  EXPECT_FALSE(drag.dragging);
+}
+
+// ---- Export polling and the screenshot run ----------------------------------------------------
+
+TEST(ExportPoll, RepaintsEvery100msUntilTheMessageArrives) {
+  FakeShell shell;
+  App app;
+  app.shell = &shell;
+  std::promise<std::string> channel;
+  app.export_receiver = channel.get_future();
+  app.status = "輸出中…";
+  poll_export(app);
+  EXPECT_TRUE(app.export_receiver.has_value());
+  ASSERT_EQ(shell.delayed.size(), 1u);
+  EXPECT_DOUBLE_EQ(shell.delayed[0], 0.1);
+  channel.set_value("已存檔：a.png");
+  poll_export(app);
+  EXPECT_FALSE(app.export_receiver.has_value());
+  EXPECT_EQ(app.status, "已存檔：a.png");
+  EXPECT_EQ(shell.delayed.size(), 1u);
+}
+
+TEST(ExportPoll, AJobThatEndsSilentlyKeepsTheSpinner) {
+  FakeShell shell;
+  App app;
+  app.shell = &shell;
+  {
+    std::promise<std::string> channel;
+    app.export_receiver = channel.get_future();
+  }  // dropped without a message
+  poll_export(app);
+  poll_export(app);
+  EXPECT_TRUE(app.export_receiver.has_value());
+  EXPECT_EQ(shell.delayed.size(), 2u);
+}
+
+TEST(Screenshot, AskedForOnTheEighthFrameAndClosesWhenDone) {
+  FakeShell shell;
+  App app;
+  app.shell = &shell;
+  screenshot_step(app);
+  EXPECT_EQ(shell.repaints, 0) << "not a screenshot run";
+  app.shot_path = "x.png";
+  for (int frame = 1; frame <= 7; ++frame) screenshot_step(app);
+  EXPECT_EQ(shell.screenshots, 0);
+  screenshot_step(app);
+  EXPECT_EQ(shell.screenshots, 1);
+  screenshot_step(app);
+  EXPECT_EQ(shell.screenshots, 1) << "one picture";
+  EXPECT_EQ(shell.closes, 0);
+  app.shot_done->store(true);
+  screenshot_step(app);
+  EXPECT_EQ(shell.closes, 1);
+  EXPECT_EQ(app.frame_counter, 9u);
+}
+
+// ---- Repaint requests and the font atlas's characters -------------------------------------------
+
+TEST(RepaintSchedule, TheEarliestRequestWins) {
+  RepaintSchedule r;
+  EXPECT_EQ(r.wait_from(5), RepaintSchedule::NEVER) << "an idle window waits for input only";
+  r.request_at(7.5);
+  r.request_at(5.1);
+  r.request_at(9);
+  EXPECT_NEAR(r.wait_from(5), 0.1, 1e-9);
+  EXPECT_FALSE(r.due(5));
+  EXPECT_TRUE(r.due(5.1));
+  r.clear();
+  EXPECT_FALSE(r.due(100));
+}
+
+TEST(GlyphSet, NotesNewCharactersAndMergesRanges) {
+  GlyphSet g;
+  EXPECT_TRUE(g.contains('A'));
+  EXPECT_FALSE(g.note("ABC"));
+  EXPECT_TRUE(g.note("靈板"));
+  EXPECT_FALSE(g.note("板A")) << "already there";
+  EXPECT_TRUE(g.contains(0x677F));
+  EXPECT_FALSE(g.note_code_point(0x20000)) << "outside the atlas's 16-bit range";
+  const std::vector<uint16_t> r = g.ranges();
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r.back(), 0);
+  EXPECT_EQ(r[0], 0x20);
+  EXPECT_EQ(r[1], 0x7E);
+  // Every listed character lies in some range.
+  for (uint32_t cp : {0x9748u, 0x677Fu, 0x3001u}) {
+    bool found = false;
+    for (size_t i = 0; i + 1 < r.size(); i += 2) found |= (cp >= r[i] && cp <= r[i + 1]);
+    EXPECT_TRUE(found) << cp;
+  }
+}
+
+TEST(GlyphSet, TheProgramsOwnTextsAreCollectedAtBuildTime) {
+  for (const char* text : {"澄曜-雲箋靈板", "圓圈已移動", "完成（Esc）", "我了解，開始使用"}) {
+    GlyphSet probe;
+    probe.note(ui_source_text());
+    EXPECT_FALSE(probe.note(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace lingban

@@ -1,0 +1,274 @@
+// The real window under Xvfb (started here) with Mesa's software OpenGL: screenshot runs of the
+// three products, the start without a display, and an idle window that draws nothing.
+//
+// The program runs from a copy of the executable in a temporary folder, so its program folder
+// (settings file and the rest) is that folder and nothing lands in the build tree.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raster/image.h"
+#include "raster/png_io.h"
+
+extern char** environ;
+
+namespace lingban {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ChildResult {
+  int status = -1;  // exit status, or -1 when killed at the deadline
+  double seconds = 0;
+  std::string err;  // standard error
+};
+
+// The environment without the display variables, plus the given entries.
+std::vector<std::string> child_env(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  // Mesa's driver leaves allocations behind when it is unloaded at exit; that is not ours.
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  for (const std::string& x : extra) env.push_back(x);
+  return env;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& err_file) {
+  std::vector<char*> a, e;
+  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+ChildResult run(const std::vector<std::string>& argv, const std::vector<std::string>& env, double deadline_s) {
+  ChildResult r;
+  const fs::path err = fs::temp_directory_path() / ("lingban_app_err_" + std::to_string(::getpid()));
+  const auto t0 = Clock::now();
+  const pid_t pid = spawn(argv, env, err);
+  if (pid < 0) return r;
+  int status = 0;
+  for (;;) {
+    const pid_t w = waitpid(pid, &status, WNOHANG);
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (w == pid) {
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (r.seconds > deadline_s) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  r.err = read_text(err);
+  fs::remove(err);
+  return r;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A display number nobody uses.
+    for (int n = 91; n < 160; ++n) {
+      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        display_ = n;
+        break;
+      }
+    }
+    ASSERT_GT(display_, 0);
+    const std::string d = ":" + std::to_string(display_);
+    xvfb_ = spawn({"/usr/bin/Xvfb", d, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, child_env({}),
+                  "/dev/null");
+    ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
+    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+    const auto t0 = Clock::now();
+    while (!fs::exists(socket) && Clock::now() - t0 < std::chrono::seconds(15)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not come up";
+
+    // The program runs from a copy in a folder of its own.
+    folder_ = fs::temp_directory_path() / ("lingban_window_test_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    exe_ = folder_ / "lingban";
+    fs::copy_file(LINGBAN_EXE, exe_);
+  }
+
+  static void TearDownTestSuite() {
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      int st = 0;
+      waitpid(xvfb_, &st, 0);
+      xvfb_ = -1;
+    }
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  static std::vector<std::string> display_env() { return child_env({"DISPLAY=:" + std::to_string(display_)}); }
+
+  static inline int display_ = 0;
+  static inline pid_t xvfb_ = -1;
+  static inline fs::path folder_;
+  static inline fs::path exe_;
+};
+
+struct PixelCounts {
+  double white = 0, dark = 0, black = 0, warm = 0, gold_panel = 0;
+};
+
+// Fractions of kinds of pixels in the preview pane (right of the 370-point panel, inside the
+// 16-point margin, above the status bar), and gold pixels in the panel's heading.
+PixelCounts count_pixels(const Image& img) {
+  PixelCounts c;
+  uint64_t n = 0;
+  for (uint32_t y = 16; y + 40 < img.height; ++y) {
+    for (uint32_t x = 386; x + 16 < img.width; ++x) {
+      const uint8_t* p = img.pixel(x, y);
+      ++n;
+      if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240) c.white += 1;
+      if (p[0] < 90 && p[1] < 90 && p[2] < 90 && !(p[0] == 28 && p[1] == 28 && p[2] == 34)) c.dark += 1;
+      if (p[0] < 8 && p[1] < 8 && p[2] < 8) c.black += 1;
+      if (p[0] >= 150 && p[0] > p[2] + 40) c.warm += 1;
+    }
+  }
+  c.white /= static_cast<double>(n);
+  c.dark /= static_cast<double>(n);
+  c.black /= static_cast<double>(n);
+  c.warm /= static_cast<double>(n);
+  for (uint32_t y = 0; y < 60 && y < img.height; ++y) {
+    for (uint32_t x = 0; x < 360 && x < img.width; ++x) {
+      const uint8_t* p = img.pixel(x, y);
+      if (p[0] > 170 && p[1] > 120 && p[1] < 200 && p[2] < 120) c.gold_panel += 1;
+    }
+  }
+  return c;
+}
+
+TEST_F(WindowTest, ScreenshotRunsShowTheBoardOfEachProduct) {
+  struct Case {
+    const char* mode;
+    bool paper;
+  };
+  for (const Case& k : {Case{"poster", true}, Case{"single", true}, Case{"screen", false}}) {
+    SCOPED_TRACE(k.mode);
+    const fs::path shot = folder_ / (std::string("shot_") + k.mode + ".png");
+    const ChildResult r = run({exe_.string(), "--shot", shot.string(), "--mode", k.mode}, display_env(), 20);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(r.seconds, 20.0);
+    Image img;
+    ASSERT_EQ(read_png(shot.string(), img), "");
+    EXPECT_EQ(img.width, 1280u);
+    EXPECT_EQ(img.height, 860u);
+    const PixelCounts c = count_pixels(img);
+    if (k.paper) {
+      EXPECT_GT(c.white, 0.15) << "white paper in the preview";
+      EXPECT_GT(c.dark, 0.01) << "ink of the characters";
+    } else {
+      EXPECT_GT(c.black, 0.15) << "the black theme's background";
+      EXPECT_GT(c.warm, 0.005) << "gold characters";
+    }
+    EXPECT_GT(c.gold_panel, 30) << "the gold heading of the panel";
+    std::printf("[ shot %-6s ] %.2f s, white %.3f dark %.3f black %.3f gold %.3f\n", k.mode, r.seconds, c.white,
+                c.dark, c.black, c.warm);
+  }
+  // The settings went to the program's folder: the folder of the executable copy.
+  EXPECT_TRUE(fs::exists(folder_ / "設定.ini"));
+}
+
+TEST_F(WindowTest, AShotThatCannotBeWrittenFails) {
+  const ChildResult r =
+      run({exe_.string(), "--shot", (folder_ / "missing" / "x.png").string()}, display_env(), 20);
+  EXPECT_EQ(r.status, 1) << r.err;
+}
+
+TEST_F(WindowTest, WithoutADisplayItSaysSoAndPointsToExport) {
+  const ChildResult none = run({exe_.string()}, child_env({}), 20);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("--export"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("無法開啟視窗"), std::string::npos) << none.err;
+
+  // A display that is set but does not answer.
+  const ChildResult dead = run({exe_.string()}, child_env({"DISPLAY=:187"}), 20);
+  EXPECT_EQ(dead.status, 2);
+  EXPECT_NE(dead.err.find("--export"), std::string::npos) << dead.err;
+}
+
+// CPU seconds used so far by a process.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = s.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(s.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(WindowTest, AnIdleWindowUsesNoProcessor) {
+  const fs::path err = folder_ / "idle_err.txt";
+  const pid_t pid = spawn({exe_.string()}, display_env(), err);
+  ASSERT_GT(pid, 0);
+  // Wait for start-up to finish: the processor time stops growing.
+  double last = cpu_seconds(pid);
+  int still = 0;
+  const auto t0 = Clock::now();
+  while (still < 5 && Clock::now() - t0 < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double now = cpu_seconds(pid);
+    still = (now - last < 0.005) ? still + 1 : 0;
+    last = now;
+  }
+  EXPECT_EQ(still, 5) << "start-up never settled";
+  const double before = cpu_seconds(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double after = cpu_seconds(pid);
+  EXPECT_LT(after - before, 0.02) << "an idle window keeps drawing";
+  std::printf("[ idle ] %.3f s of processor time in 2 s idle\n", after - before);
+  kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+}
+
+}  // namespace
+}  // namespace lingban
