@@ -1,0 +1,333 @@
+// The settings panel in the real window under Xvfb (started here): the panel of each product is
+// drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), and pressing "換一批字（重新隨機）"
+// with xdotool changes the board in the preview.
+//
+// The program runs from a copy of the executable in a temporary folder, so its settings file and
+// the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
+// run time), so they show what a user sees.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raster/image.h"
+#include "raster/png_io.h"
+#include "settings/board_settings.h"
+#include "settings/settings_file.h"
+
+extern char** environ;
+
+namespace lingban {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> child_env(const std::string& display) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");  // Mesa's leftovers at exit are not ours
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+// Starts a program; stdout goes to `out_fd` when given (else /dev/null), stderr to /dev/null.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out_fd = -1,
+            int keep_fd = -1) {
+  std::vector<char*> a, e;
+  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (out_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&fa, keep_fd, keep_fd);  // clears close-on-exec
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+int run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  const pid_t pid = spawn(argv, env);
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  pid = -1;
+}
+
+// Pictures of the screen straight from the X server.
+class XScreen {
+ public:
+  bool open(const std::string& display) {
+    lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) return false;
+    open_ = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
+    close_ = reinterpret_cast<int (*)(Display*)>(dlsym(lib_, "XCloseDisplay"));
+    root_ = reinterpret_cast<Window (*)(Display*)>(dlsym(lib_, "XDefaultRootWindow"));
+    get_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+        dlsym(lib_, "XGetImage"));
+    if (!open_ || !close_ || !root_ || !get_) return false;
+    dpy_ = open_(display.c_str());
+    return dpy_ != nullptr;
+  }
+  ~XScreen() {
+    if (dpy_) close_(dpy_);
+    if (lib_) dlclose(lib_);
+  }
+  // An opaque RGBA picture of a screen rectangle.
+  Image grab(int x, int y, unsigned w, unsigned h) {
+    Image out;
+    XImage* xi = get_(dpy_, root_(dpy_), x, y, w, h, ~0UL, ZPixmap);
+    if (!xi) return out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(size_t{w} * h * 4);
+    for (unsigned yy = 0; yy < h; ++yy) {
+      for (unsigned xx = 0; xx < w; ++xx) {
+        const unsigned long p = xi->f.get_pixel(xi, static_cast<int>(xx), static_cast<int>(yy));
+        uint8_t* d = out.pixel(xx, yy);
+        d[0] = static_cast<uint8_t>((p & xi->red_mask) >> __builtin_ctzl(xi->red_mask));
+        d[1] = static_cast<uint8_t>((p & xi->green_mask) >> __builtin_ctzl(xi->green_mask));
+        d[2] = static_cast<uint8_t>((p & xi->blue_mask) >> __builtin_ctzl(xi->blue_mask));
+        d[3] = 255;
+      }
+    }
+    xi->f.destroy_image(xi);
+    return out;
+  }
+
+ private:
+  void* lib_ = nullptr;
+  Display* dpy_ = nullptr;
+  Display* (*open_)(const char*) = nullptr;
+  int (*close_)(Display*) = nullptr;
+  Window (*root_)(Display*) = nullptr;
+  XImage* (*get_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+};
+
+bool near_colour(const uint8_t* p, int r, int g, int b, int tol = 6) {
+  return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+}
+
+// Share of pixels that differ between two pictures of the same size.
+double changed_share(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1;
+  size_t changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 4) {
+    if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) {
+      ++changed;
+    }
+  }
+  return static_cast<double>(changed) / static_cast<double>(a.pixels.size() / 4);
+}
+
+// Window size in points (the window opens at 1280 × 860; Xvfb reports 96 dpi, scale 1).
+constexpr int WIN_W = 1280, WIN_H = 860, PANEL_W = 370;
+
+class PanelWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool")) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x900x24", "-nolisten",
+                   "tcp"},
+                  child_env(""), -1, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (xvfb_ < 0 || number.empty()) return;
+    display_ = ":" + number;
+  }
+  static void TearDownTestSuite() { stop(xvfb_); }
+
+  void SetUp() override {
+    if (display_.empty()) GTEST_SKIP() << "Xvfb or xdotool is not available";
+    dir_ = fs::temp_directory_path() / ("lingban_panel_window_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(LINGBAN_EXE, dir_ / "lingban");
+    fs::permissions(dir_ / "lingban", fs::perms::owner_all);
+    ASSERT_TRUE(screen_.open(display_));
+  }
+  void TearDown() override {
+    stop(app_);
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Starts the window on a settings file with the notice acknowledged and waits for the panel.
+  void start(const BoardSettings& s) {
+    stop(app_);
+    ASSERT_FALSE(save_settings_file(dir_, s).has_value());
+    app_ = spawn({(dir_ / "lingban").string()}, child_env(display_));
+    ASSERT_GT(app_, 0);
+    const auto t0 = Clock::now();
+    while (Clock::now() - t0 < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const Image px = screen_.grab(200, 4, 1, 1);
+      if (!px.pixels.empty() && near_colour(px.pixel(0, 0), 38, 38, 46, 2)) {
+        settle();
+        return;
+      }
+    }
+    FAIL() << "the window did not show its panel";
+  }
+  // Lets the window finish its first frames (board build, texture, font atlas).
+  void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }
+
+  void xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_EQ(run_to_end(argv, child_env(display_)), 0);
+  }
+  void click(int x, int y) {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    xdotool({"click", "1"});
+  }
+  void scroll_panel(bool down) {
+    xdotool({"mousemove", "180", "400"});
+    xdotool({"click", "--repeat", "40", "--delay", "15", down ? "5" : "4"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  Image window_picture() { return screen_.grab(0, 0, WIN_W, WIN_H); }
+  Image preview_picture() { return screen_.grab(PANEL_W + 20, 20, WIN_W - PANEL_W - 40, WIN_H - 80); }
+
+  void keep(const Image& img, const std::string& name) {
+    const char* folder = std::getenv("LINGBAN_KEEP_SHOTS");
+    if (!folder || !*folder) return;
+    fs::create_directories(folder);
+    EXPECT_EQ(write_png((fs::path(folder) / name).string(), img), "");
+  }
+
+  // The vertical middle of the first run of at least `min_h` rows of a colour in the panel column
+  // x, searching upward from the bottom of the panel; nothing when there is none.
+  std::optional<int> find_button_from_bottom(const Image& win, int x, int r, int g, int b, int min_h,
+                                             int below = WIN_H - 24) {
+    int run = 0;
+    for (int y = below; y >= 0; --y) {
+      if (near_colour(win.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), r, g, b, 3)) {
+        ++run;
+      } else {
+        if (run >= min_h) return y + 1 + run / 2;
+        run = 0;
+      }
+    }
+    return std::nullopt;
+  }
+
+  static inline std::string display_;
+  static inline pid_t xvfb_ = -1;
+  fs::path dir_;
+  pid_t app_ = -1;
+  XScreen screen_;
+};
+
+TEST_F(PanelWindowTest, PanelOfEachProductIsDrawn) {
+  struct Case {
+    const char* name;
+    LayoutMode mode;
+    bool cosmos, halo;
+  };
+  const Case cases[] = {{"poster", LayoutMode::Poster, false, false},
+                        {"single", LayoutMode::Single, false, false},
+                        {"screen", LayoutMode::Screen, true, true}};
+  for (const Case& c : cases) {
+    BoardSettings s(11);
+    s.notice_seen = true;
+    s.mode = c.mode;
+    s.cosmos_on = c.cosmos;
+    s.halo = c.halo ? 1 : 0;
+    s.outer_on = true;
+    start(s);
+    const Image top = window_picture();
+    keep(top, std::string("panel_") + c.name + "_top.png");
+    // The panel is there: its fill, and the gold heading in its top rows.
+    EXPECT_TRUE(near_colour(top.pixel(3, 400), 38, 38, 46, 2)) << c.name;
+    bool gold = false;
+    for (uint32_t y = 8; y < 45 && !gold; ++y) {
+      for (uint32_t x = 12; x < 120 && !gold; ++x) gold = near_colour(top.pixel(x, y), 216, 168, 76, 40);
+    }
+    EXPECT_TRUE(gold) << c.name;
+    scroll_panel(true);
+    const Image bottom = window_picture();
+    keep(bottom, std::string("panel_") + c.name + "_bottom.png");
+    // The big gold output button ("列印" or "開始全螢幕") is near the bottom.
+    EXPECT_TRUE(find_button_from_bottom(bottom, 30, 216, 168, 76, 30).has_value()) << c.name;
+  }
+}
+
+TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
+  BoardSettings s(12);
+  s.notice_seen = true;
+  s.mode = LayoutMode::Single;
+  start(s);
+  scroll_panel(true);
+  const Image win = window_picture();
+  keep(win, "new_batch_before.png");
+  // From the bottom: the gold "列印" button, then, above it, the 30-point "換一批字（重新隨機）".
+  const std::optional<int> print_y = find_button_from_bottom(win, 30, 216, 168, 76, 30);
+  ASSERT_TRUE(print_y.has_value());
+  const std::optional<int> batch_y = find_button_from_bottom(win, 30, 52, 52, 62, 24, *print_y - 20);
+  ASSERT_TRUE(batch_y.has_value());
+  ASSERT_LT(*print_y - *batch_y, 60);  // the neighbour right above, not some other button
+
+  const Image before = preview_picture();
+  click(30, *batch_y);
+  xdotool({"mousemove", "900", "5"});  // away from the panel: no hover highlight in the pictures
+  settle();
+  const Image after = preview_picture();
+  keep(after, "new_batch_after_preview.png");
+  keep(before, "new_batch_before_preview.png");
+  // Another batch of characters: a good part of the page looks different.
+  EXPECT_GT(changed_share(before, after), 0.02);
+
+  // Without a click nothing changes by itself.
+  settle();
+  EXPECT_EQ(changed_share(after, preview_picture()), 0.0);
+}
+
+}  // namespace
+}  // namespace lingban
