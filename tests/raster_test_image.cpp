@@ -298,6 +298,25 @@ TEST(BoardImage, WideCanvasIsDrawnInTiles) {
   EXPECT_EQ(at(im, 16400, 2)[0], 255);
 }
 
+// Large renders are drawn in bands by several threads; the picture does not depend on how many.
+TEST(BoardImage, ThreadsDoNotChangeThePicture) {
+  Board b = screen_board();
+  b.centre_circles.push_back({320, 180, 70, 8});
+  b.outer_rings.push_back({320, 180, 150, 3});
+  for (Placement& p : b.placements) p.rotation = p.x * 0.01f;
+  const float scale = 2.3f;  // 1472 × 828: several bands, glyphs across their borders
+  const uint32_t w = 1472, h = 828;
+  const BoardStyle st = screen_style(0, 0.8f, 0.3f);
+  const Image threaded = render_board(b, kai(), st, 0, 0, scale, w, h);
+  for (unsigned threads : {1u, 3u}) {
+    std::vector<uint8_t> px(size_t{w} * h * 4);
+    GlyphPaths paths(outline_source(kai()));
+    paint_board(ArgbCanvas{px.data(), w, h, size_t{w} * 4}, b, paths, st, 0, 0, scale, threads);
+    argb_to_rgba(px.data(), size_t{w} * h);
+    EXPECT_TRUE(px == threaded.pixels) << threads;
+  }
+}
+
 TEST(BoardImage, ZeroSizeCountsAsOne) {
   const Image im = render_board(Board{}, CountingSource().source(), paper_style(0), 0, 0, 1, 0, 0);
   EXPECT_EQ(im.width, 1u);

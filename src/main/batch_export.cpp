@@ -175,7 +175,7 @@ std::string must_appear_line(const WordLibrary& lib, const Board& board, const s
 // Runs job(i) for i in [0, count) on up to one thread per core; returns when all are done.
 template <class Job>
 void parallel_for(size_t count, Job job) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = drawing_threads();
   const size_t threads = std::min<size_t>(cores, count);
   std::atomic<size_t> next{0};
   auto worker = [&] {
@@ -200,6 +200,7 @@ std::string write_output(const std::string& out, LayoutMode mode, const BoardSet
     const size_t count = sheet_count(single);
     std::vector<std::string> errors(count);
     const OutlineSource outlines = outline_source(font);
+    const unsigned per_sheet = std::max<unsigned>(1, drawing_threads() / unsigned(std::min<size_t>(count, drawing_threads())));
     parallel_for(count, [&](size_t i) {
       const SheetSpec spec = sheet_spec(s.a3, single, PAPER_PNG_DPI, i);
       Image image;
@@ -208,8 +209,11 @@ std::string write_output(const std::string& out, LayoutMode mode, const BoardSet
       image.pixels.resize(size_t{image.width} * image.height * 4);
       GlyphPaths paths(outlines);
       paint_sheet(ArgbCanvas{image.pixels.data(), image.width, image.height, image.row_bytes()}, board, s.bold, spec,
-                  paths);
-      argb_to_rgba(image.pixels.data(), size_t{image.width} * image.height);
+                  paths, per_sheet, [&image](const TileRect& tile) {
+                    for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+                      argb_to_rgba(image.pixel(uint32_t(tile.x), y), size_t(tile.w));
+                    }
+                  });
       errors[i] = write_png(sheet_png_path(out, i + 1), image);
     });
     for (const std::string& e : errors) {

@@ -11,7 +11,7 @@
 namespace lingban {
 
 unsigned pdf_sheets_at_once(bool single, unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = drawing_threads();
   return std::min<unsigned>(threads, unsigned(sheet_count(single)));
 }
 
@@ -23,6 +23,10 @@ std::vector<uint8_t> render_pdf(const Board& board, float bold, bool a3, bool si
 
   // Each worker owns one pixel buffer and one outline map, and takes sheets until none is left:
   // draw, keep the green channel, compress, and let the pixels be drawn over by its next sheet.
+  const unsigned total = threads == 0 ? drawing_threads() : threads;
+  const unsigned at_once = pdf_sheets_at_once(single, threads);
+  // Fewer sheets than threads (a single sheet): the rest draw bands of the sheets.
+  const unsigned per_sheet = std::max(1u, total / at_once);
   auto worker = [&] {
     GlyphPaths paths(outlines);
     std::vector<uint8_t> pixels;
@@ -32,7 +36,7 @@ std::vector<uint8_t> render_pdf(const Board& board, float bold, bool a3, bool si
       const uint32_t w = std::max<uint32_t>(spec.width_px, 1), h = std::max<uint32_t>(spec.height_px, 1);
       const size_t n = size_t{w} * h;
       pixels.resize(n * 4);
-      paint_sheet(ArgbCanvas{pixels.data(), w, h, size_t{w} * 4}, board, bold, spec, paths);
+      paint_sheet(ArgbCanvas{pixels.data(), w, h, size_t{w} * 4}, board, bold, spec, paths, per_sheet);
       grey.resize(n);
       argb_green(pixels.data(), n, grey.data());
       PdfPage& page = pages[i];
@@ -44,7 +48,6 @@ std::vector<uint8_t> render_pdf(const Board& board, float bold, bool a3, bool si
     }
   };
 
-  const unsigned at_once = pdf_sheets_at_once(single, threads);
   std::vector<std::thread> helpers;
   for (unsigned t = 1; t < at_once; ++t) helpers.emplace_back(worker);
   worker();

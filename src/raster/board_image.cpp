@@ -1,11 +1,13 @@
 #include "raster/board_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "raster/glyph_rasterizer.h"
 
@@ -254,6 +256,11 @@ std::unique_ptr<GlyphPaths::Path> build_path(const GlyphOutline& o) {
 
 }  // namespace
 
+const GlyphPaths::Path* GlyphPaths::find(uint32_t code_point) const {
+  const auto it = paths_.find(code_point);
+  return it == paths_.end() ? nullptr : it->second.get();
+}
+
 const GlyphPaths::Path* GlyphPaths::get(uint32_t code_point) {
   auto it = paths_.find(code_point);
   if (it != paths_.end()) return it->second.get();
@@ -269,79 +276,120 @@ const GlyphPaths::Path* GlyphPaths::get(uint32_t code_point) {
 
 // ---- tiles and glyphs ----
 
-void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t*, const TileRect&)>& draw) {
+unsigned drawing_threads() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
+
+void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t*, const TileRect&)>& draw, unsigned threads,
+                const std::function<void(const TileRect&)>& after) {
   if (canvas.width == 0 || canvas.height == 0) return;
-  const bool one = canvas.width <= MAX_SURFACE_SIDE && canvas.height <= MAX_SURFACE_SIDE;
-  const uint32_t step_x = one ? canvas.width : MAX_TILE;
-  const uint32_t step_y = one ? canvas.height : MAX_TILE;
+  // Tiles: horizontal bands of about an eighth of the height (at least 256 rows), no wider than
+  // the rasterizer allows. The cut depends on the canvas size only, so the picture is the same
+  // whatever the number of threads.
+  const uint32_t step_x = canvas.width <= MAX_SURFACE_SIDE ? canvas.width : MAX_TILE;
+  const uint32_t step_y = std::min(MAX_TILE, std::max<uint32_t>(256, (canvas.height + 7) / 8));
+  threads = std::max(threads, 1u);
+  std::vector<TileRect> tiles;
   for (uint32_t y0 = 0; y0 < canvas.height; y0 += step_y) {
     for (uint32_t x0 = 0; x0 < canvas.width; x0 += step_x) {
-      const uint32_t w = std::min(step_x, canvas.width - x0);
-      const uint32_t h = std::min(step_y, canvas.height - y0);
-      uint8_t* origin = canvas.data + size_t{y0} * canvas.stride + size_t{x0} * 4;
-      cairo_surface_t* surface =
-          cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, int(w), int(h), int(canvas.stride));
-      if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "draw_tiles: cannot wrap a %u x %u tile: %s\n", w, h,
-                     cairo_status_to_string(cairo_surface_status(surface)));
-        std::abort();
-      }
-      cairo_t* cr = cairo_create(surface);
-      cairo_set_miter_limit(cr, 4.0);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      const TileRect tile{double(x0), double(y0), double(w), double(h)};
-      base_matrix(cr, tile);
-      draw(cr, tile);
-      cairo_destroy(cr);
-      cairo_surface_flush(surface);
-      cairo_surface_destroy(surface);
+      tiles.push_back({double(x0), double(y0), double(std::min(step_x, canvas.width - x0)),
+                       double(std::min(step_y, canvas.height - y0))});
     }
   }
+  auto run = [&](const TileRect& tile) {
+    const uint32_t x0 = uint32_t(tile.x), y0 = uint32_t(tile.y), w = uint32_t(tile.w), h = uint32_t(tile.h);
+    uint8_t* origin = canvas.data + size_t{y0} * canvas.stride + size_t{x0} * 4;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, int(w), int(h), int(canvas.stride));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "draw_tiles: cannot wrap a %u x %u tile: %s\n", w, h,
+                   cairo_status_to_string(cairo_surface_status(surface)));
+      std::abort();
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_miter_limit(cr, 4.0);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    base_matrix(cr, tile);
+    draw(cr, tile);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    if (after) after(tile);
+  };
+  const size_t workers = std::min<size_t>(threads, tiles.size());
+  if (workers <= 1) {
+    for (const TileRect& t : tiles) run(t);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next.fetch_add(1); i < tiles.size(); i = next.fetch_add(1)) run(tiles[i]);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < workers; ++t) helpers.emplace_back(worker);
+  worker();
+  for (std::thread& t : helpers) t.join();
 }
 
 namespace {
 
 // Curves are flattened here, in device pixels, to straight segments no farther than this from the
-// curve (the rasterizer's own default tolerance); its fills and strokes then see only lines.
-constexpr double FLATTEN_TOLERANCE_PX = 0.1;
+// curve; the glyph rasterizer below then works on polygons.
+constexpr double FLATTEN_TOLERANCE_PX = 0.2;
 constexpr int MAX_CURVE_SEGMENTS = 256;
 
-// Writes the em-space path transformed by (x, y) + [a −b; b a] · p as moves, lines and closes.
-void flatten_path(const std::vector<cairo_path_data_t>& in, double x, double y, double a, double b,
-                  std::vector<cairo_path_data_t>& out) {
-  out.clear();
-  auto point = [&](double px, double py) {
-    cairo_path_data_t d;
-    d.point.x = x + a * px - b * py;
-    d.point.y = y + b * px + a * py;
-    return d;
+// A glyph transformed to canvas pixels and flattened: contours of points.
+struct GlyphShape {
+  struct Contour {
+    size_t first = 0, count = 0;
+    bool closed = false;
   };
-  auto push = [&](cairo_path_data_type_t type, const cairo_path_data_t* pt) {
-    cairo_path_data_t h;
-    h.header.type = type;
-    h.header.length = pt ? 2 : 1;
-    out.push_back(h);
-    if (pt) out.push_back(*pt);
+  std::vector<double> xy;  // x0, y0, x1, y1, ...
+  std::vector<Contour> contours;
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+
+  size_t points() const { return xy.size() / 2; }
+  double x(size_t i) const { return xy[2 * i]; }
+  double y(size_t i) const { return xy[2 * i + 1]; }
+};
+
+// Transforms the em-space path by (x, y) + [a −b; b a] · p and flattens its curves.
+void shape_glyph(const std::vector<cairo_path_data_t>& in, double x, double y, double a, double b, GlyphShape& out) {
+  out.xy.clear();
+  out.contours.clear();
+  double cx = x, cy = y;
+  auto add = [&](double px, double py) {
+    out.xy.push_back(px);
+    out.xy.push_back(py);
+    cx = px;
+    cy = py;
   };
-  cairo_path_data_t cur = point(0, 0);
+  auto start_contour = [&] {
+    if (!out.contours.empty() && out.contours.back().count == 0) out.contours.pop_back();
+    out.contours.push_back({out.points(), 0, false});
+  };
+  auto end_contour = [&](bool closed) {
+    if (out.contours.empty()) return;
+    GlyphShape::Contour& c = out.contours.back();
+    c.count = out.points() - c.first;
+    c.closed = closed;
+  };
   for (size_t i = 0; i < in.size(); i += size_t(in[i].header.length)) {
-    switch (in[i].header.type) {
+    const cairo_path_data_t* d = &in[i];
+    switch (d->header.type) {
       case CAIRO_PATH_MOVE_TO:
-        cur = point(in[i + 1].point.x, in[i + 1].point.y);
-        push(CAIRO_PATH_MOVE_TO, &cur);
+        end_contour(false);
+        start_contour();
+        add(x + a * d[1].point.x - b * d[1].point.y, y + b * d[1].point.x + a * d[1].point.y);
         break;
       case CAIRO_PATH_LINE_TO:
-        cur = point(in[i + 1].point.x, in[i + 1].point.y);
-        push(CAIRO_PATH_LINE_TO, &cur);
+        add(x + a * d[1].point.x - b * d[1].point.y, y + b * d[1].point.x + a * d[1].point.y);
         break;
       case CAIRO_PATH_CURVE_TO: {
-        const cairo_path_data_t p1 = point(in[i + 1].point.x, in[i + 1].point.y);
-        const cairo_path_data_t p2 = point(in[i + 2].point.x, in[i + 2].point.y);
-        const cairo_path_data_t p3 = point(in[i + 3].point.x, in[i + 3].point.y);
-        const double x0 = cur.point.x, y0 = cur.point.y, x1 = p1.point.x, y1 = p1.point.y;
-        const double x2 = p2.point.x, y2 = p2.point.y, x3 = p3.point.x, y3 = p3.point.y;
-        // Wang's bound: n segments keep a cubic within tol of its chords when
-        // n ≥ sqrt(3/4 · max |second difference| / tol).
+        const double x0 = cx, y0 = cy;
+        const double x1 = x + a * d[1].point.x - b * d[1].point.y, y1 = y + b * d[1].point.x + a * d[1].point.y;
+        const double x2 = x + a * d[2].point.x - b * d[2].point.y, y2 = y + b * d[2].point.x + a * d[2].point.y;
+        const double x3 = x + a * d[3].point.x - b * d[3].point.y, y3 = y + b * d[3].point.x + a * d[3].point.y;
+        // Wang's bound: n segments keep a cubic within the tolerance of its chords when
+        // n ≥ sqrt(3/4 · max |second difference| / tolerance).
         const double ax = x0 - 2 * x1 + x2, ay = y0 - 2 * y1 + y2;
         const double bx = x1 - 2 * x2 + x3, by = y1 - 2 * y2 + y3;
         const double m = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
@@ -349,81 +397,369 @@ void flatten_path(const std::vector<cairo_path_data_t>& in, double x, double y, 
         for (int j = 1; j < n; ++j) {
           const double t = double(j) / n, u = 1 - t;
           const double c0 = u * u * u, c1 = 3 * u * u * t, c2 = 3 * u * t * t, c3 = t * t * t;
-          cairo_path_data_t d;
-          d.point.x = c0 * x0 + c1 * x1 + c2 * x2 + c3 * x3;
-          d.point.y = c0 * y0 + c1 * y1 + c2 * y2 + c3 * y3;
-          push(CAIRO_PATH_LINE_TO, &d);
+          add(c0 * x0 + c1 * x1 + c2 * x2 + c3 * x3, c0 * y0 + c1 * y1 + c2 * y2 + c3 * y3);
         }
-        push(CAIRO_PATH_LINE_TO, &p3);
-        cur = p3;
+        add(x3, y3);
         break;
       }
       case CAIRO_PATH_CLOSE_PATH:
-        push(CAIRO_PATH_CLOSE_PATH, nullptr);
+        end_contour(true);
+        if (!out.contours.empty()) {
+          const GlyphShape::Contour& c = out.contours.back();
+          cx = out.x(c.first);
+          cy = out.y(c.first);
+        }
         break;
+    }
+  }
+  if (!out.contours.empty() && out.contours.back().count == 0 && out.points() > out.contours.back().first) {
+    end_contour(false);
+  }
+  while (!out.contours.empty() && out.contours.back().count == 0) out.contours.pop_back();
+  const size_t n = out.points();
+  if (n == 0) return;
+  out.min_x = out.max_x = out.x(0);
+  out.min_y = out.max_y = out.y(0);
+  for (size_t i = 1; i < n; ++i) {
+    out.min_x = std::min(out.min_x, out.x(i));
+    out.max_x = std::max(out.max_x, out.x(i));
+    out.min_y = std::min(out.min_y, out.y(i));
+    out.max_y = std::max(out.max_y, out.y(i));
+  }
+}
+
+// Anti-aliasing by exact area: every polygon edge adds its signed area to the cells it crosses,
+// and a running sum along each row gives the winding-weighted coverage of every pixel, clamped
+// to 1 (so overlapping parts of one shape do not count twice, and holes cancel). The window is a
+// rectangle of whole pixels; edges left of it count at its left border, edges right of it and
+// above or below it do not matter.
+class Coverage {
+ public:
+  // Starts a shape in the window [x0, x1) × [y0, y1) of tile pixels, with one or two layers
+  // (two shapes of one colour composited as if one after the other). False when it is empty.
+  bool begin(int x0, int y0, int x1, int y1, int layers = 1) {
+    if (x1 <= x0 || y1 <= y0) return false;
+    x0_ = x0;
+    y0_ = y0;
+    w_ = x1 - x0;
+    h_ = y1 - y0;
+    stride_ = size_t(w_) + 2;
+    layers_ = layers;
+    // Every cell is back to 0 after composite(), so the buffer only has to be large enough.
+    const size_t need = stride_ * size_t(h_) * size_t(layers);
+    if (acc_.size() < need) acc_.resize(need, 0.0f);
+    layer_ = acc_.data();
+    return true;
+  }
+  // Edges that follow go to layer `i`.
+  void layer(int i) { layer_ = acc_.data() + stride_ * size_t(h_) * size_t(i); }
+
+  // One edge, in tile pixels.
+  void line(double ax, double ay, double bx, double by) {
+    ax -= x0_, bx -= x0_, ay -= y0_, by -= y0_;
+    if (ay == by) return;
+    if ((ay <= 0 && by <= 0) || (ay >= h_ && by >= h_)) return;
+    if (ax >= w_ && bx >= w_) return;
+    // Split where the edge crosses the left and right borders of the window.
+    const double w = w_;
+    if ((ax < 0) != (bx < 0)) {
+      const double t = (0 - ax) / (bx - ax);
+      const double my = ay + (by - ay) * t;
+      line_in(ax, ay, 0, my);
+      line_in(0, my, bx, by);
+      return;
+    }
+    if ((ax > w) != (bx > w)) {
+      const double t = (w - ax) / (bx - ax);
+      const double my = ay + (by - ay) * t;
+      line_in(ax, ay, w, my);
+      line_in(w, my, bx, by);
+      return;
+    }
+    line_in(ax, ay, bx, by);
+  }
+
+  // Composites `colour` at `alpha` times the coverage, source-over, onto premultiplied ARGB32
+  // words of the tile (data at the tile's pixel (0, 0)); with two layers the coverage is
+  // 1 − (1 − c1)(1 − c2), as if each were composited in turn. Leaves the buffer cleared.
+  void composite(uint8_t* data, size_t stride, Rgb colour, double alpha) {
+    const uint32_t alpha8 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+    const uint32_t opaque = 0xFF000000u | (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
+    const size_t plane = stride_ * size_t(h_);
+    for (int row = 0; row < h_; ++row) {
+      float* acc = acc_.data() + size_t(row) * stride_;
+      float* acc2 = layers_ > 1 ? acc + plane : nullptr;
+      auto* dst = reinterpret_cast<uint32_t*>(data + size_t(y0_ + row) * stride) + x0_;
+      float sum = 0, sum2 = 0;
+      for (int x = 0; x < w_; ++x) {
+        sum += acc[x];
+        acc[x] = 0;
+        float cov = std::min(std::abs(sum), 1.0f);
+        if (acc2) {
+          sum2 += acc2[x];
+          acc2[x] = 0;
+          const float c2 = std::min(std::abs(sum2), 1.0f);
+          cov = 1.0f - (1.0f - cov) * (1.0f - c2);
+        }
+        uint32_t a = uint32_t(cov * 255.0f + 0.5f);
+        if (a == 0) continue;
+        if (alpha8 != 255) a = (a * alpha8 + 127) / 255;
+        if (a >= 255) {
+          dst[x] = opaque;
+          continue;
+        }
+        if (a == 0) continue;
+        const uint32_t d = dst[x];
+        const uint32_t ia = 255 - a;
+        auto mix = [&](uint32_t src, uint32_t dch) {
+          const uint32_t v = src * a + dch * ia + 128;
+          return (v + (v >> 8)) >> 8;
+        };
+        dst[x] = (mix(255, d >> 24) << 24) | (mix(colour.r, (d >> 16) & 0xFF) << 16) |
+                 (mix(colour.g, (d >> 8) & 0xFF) << 8) | mix(colour.b, d & 0xFF);
+      }
+      acc[w_] = acc[w_ + 1] = 0;
+      if (acc2) acc2[w_] = acc2[w_ + 1] = 0;
+    }
+  }
+
+ private:
+  // An edge inside the window horizontally (0 ≤ x ≤ w, up to rounding).
+  void line_in(double ax, double ay, double bx, double by) {
+    if (ay == by) return;
+    const double w = w_;
+    ax = std::clamp(ax, 0.0, w);
+    bx = std::clamp(bx, 0.0, w);
+    double dir = 1;
+    if (ay > by) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+      dir = -1;
+    }
+    if (by <= 0 || ay >= h_) return;
+    const double dxdy = (bx - ax) / (by - ay);
+    double x = ax;
+    double top = ay;
+    if (top < 0) {
+      x -= top * dxdy;
+      top = 0;
+    }
+    const double bottom = std::min(by, double(h_));
+    for (int y = int(top); y < h_ && double(y) < bottom; ++y) {
+      const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+      const double xnext = std::clamp(x + dxdy * dy, 0.0, w);
+      const float d = float(dy * dir);
+      const double x0 = std::min(x, xnext), x1 = std::max(x, xnext);
+      float* row = layer_ + size_t(y) * stride_;
+      // x0, x1 ≥ 0: truncation is the floor.
+      const int x0i = int(x0);
+      const double x0floor = double(x0i);
+      int x1i = int(x1);
+      if (double(x1i) < x1) ++x1i;
+      const double x1ceil = double(x1i);
+      if (x1i <= x0i + 1) {
+        const float xmf = float(0.5 * (x0 + x1) - x0floor);
+        row[x0i] += d - d * xmf;
+        row[x0i + 1] += d * xmf;
+      } else {
+        const double s = 1.0 / (x1 - x0);
+        const double x0f = x0 - x0floor;
+        const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
+        const double x1f = x1 - x1ceil + 1;
+        const double am = 0.5 * s * x1f * x1f;
+        row[x0i] += float(d * a0);
+        if (x1i == x0i + 2) {
+          row[x0i + 1] += float(d * (1 - a0 - am));
+        } else {
+          const double a1 = s * (1.5 - x0f);
+          row[x0i + 1] += float(d * (a1 - a0));
+          const float ds = float(d * s);
+          for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += ds;
+          const double a2 = a1 + double(x1i - x0i - 3) * s;
+          row[x1i - 1] += float(d * (1 - a2 - am));
+        }
+        row[x1i] += float(d * am);
+      }
+      x = xnext;
+    }
+  }
+
+  int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0, layers_ = 1;
+  size_t stride_ = 0;
+  std::vector<float> acc_;
+  float* layer_ = nullptr;
+};
+
+// The window of a shape grown by `grow` pixels, within the tile.
+bool shape_window(Coverage& cov, const GlyphShape& shape, double grow, const TileRect& tile, int layers = 1) {
+  const int x0 = int(std::floor(std::max(shape.min_x - grow, 0.0)));
+  const int y0 = int(std::floor(std::max(shape.min_y - grow, 0.0)));
+  const int x1 = int(std::ceil(std::min(shape.max_x + grow, tile.w)));
+  const int y1 = int(std::ceil(std::min(shape.max_y + grow, tile.h)));
+  return cov.begin(x0, y0, x1, y1, layers);
+}
+
+// Non-zero fill of the contours (each closed implicitly).
+void cover_fill(Coverage& cov, const GlyphShape& shape) {
+  for (const GlyphShape::Contour& c : shape.contours) {
+    if (c.count < 2) continue;
+    for (size_t i = 0; i < c.count; ++i) {
+      const size_t a = c.first + i, b = c.first + (i + 1) % c.count;
+      cov.line(shape.x(a), shape.y(a), shape.x(b), shape.y(b));
     }
   }
 }
 
-// Puts a glyph on the context's path: centre (x, y) canvas pixels, em size `size` px, turned
-// clockwise by `rotation`; curves flattened in device space. The context's matrix is left at
-// the tile's base. False when nothing should be drawn.
-bool glyph_path(cairo_t* cr, const TileRect& tile, const GlyphPaths::Path& path, double x, double y, double size,
-                double rotation) {
+// A stroke of width 2 × hw with butt caps and round joins: the union of one rectangle per
+// segment and, where the path turns enough for it to show, a disc at the joint.
+void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
+  if (!(hw > 0)) return;
+  const double cos_limit = 1.0 - FLATTEN_TOLERANCE_PX / hw;  // cos of half the turn that shows
+  const int disc_sides =
+      std::clamp(int(std::ceil(3.14159265358979 / std::acos(std::clamp(cos_limit, -1.0, 1.0)))), 6, 64);
+  auto rect = [&](double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0)) return false;
+    const double nx = -dy / len * hw, ny = dx / len * hw;
+    cov.line(ax + nx, ay + ny, bx + nx, by + ny);
+    cov.line(bx + nx, by + ny, bx - nx, by - ny);
+    cov.line(bx - nx, by - ny, ax - nx, ay - ny);
+    cov.line(ax - nx, ay - ny, ax + nx, ay + ny);
+    return true;
+  };
+  double unit[65][2];
+  for (int k = 0; k <= disc_sides; ++k) {
+    const double t = 6.28318530717958647692 * k / disc_sides;
+    unit[k][0] = hw * std::cos(t);
+    unit[k][1] = hw * std::sin(t);
+  }
+  auto disc = [&](double cx, double cy) {
+    for (int k = 0; k < disc_sides; ++k) {
+      cov.line(cx + unit[k][0], cy + unit[k][1], cx + unit[k + 1][0], cy + unit[k + 1][1]);
+    }
+  };
+  for (const GlyphShape::Contour& c : shape.contours) {
+    if (c.count < 2) continue;
+    const size_t segments = c.closed ? c.count : c.count - 1;
+    for (size_t i = 0; i < segments; ++i) {
+      const size_t a = c.first + i, b = c.first + (i + 1) % c.count;
+      rect(shape.x(a), shape.y(a), shape.x(b), shape.y(b));
+    }
+    // Joins: at every inner point, and at the first point of a closed contour.
+    for (size_t i = c.closed ? 0 : 1; i < (c.closed ? c.count : c.count - 1); ++i) {
+      const size_t prev = c.first + (i + c.count - 1) % c.count, at = c.first + i, next = c.first + (i + 1) % c.count;
+      const double ux = shape.x(at) - shape.x(prev), uy = shape.y(at) - shape.y(prev);
+      const double vx = shape.x(next) - shape.x(at), vy = shape.y(next) - shape.y(at);
+      const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+      if (!(lu > 0) || !(lv > 0)) {
+        disc(shape.x(at), shape.y(at));
+        continue;
+      }
+      // The gap left without a disc is as deep as hw (1 − cos(turn / 2)).
+      const double cos_turn = std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+      const double cos_half = std::sqrt((1.0 + cos_turn) / 2.0);
+      if (cos_half < cos_limit) disc(shape.x(at), shape.y(at));
+    }
+  }
+}
+
+// Everything drawn for one glyph, in tile pixels.
+struct GlyphPaint {
+  Rgb colour;
+  double stroke_hw = 0;  // half the bold stroke, 0 for none
+  Rgb halo;
+  double halo_alpha = 0;
+  double halo_hw = 0;  // half the halo stroke, 0 for none
+};
+
+// Draws one glyph onto the tile's pixels (the cairo surface must be flushed around this).
+void paint_glyph(uint8_t* data, size_t stride, const TileRect& tile, const GlyphPaths::Path& path, double x,
+                 double y, double size, double rotation, const GlyphPaint& paint) {
   if (!finite_point(x, y) || !std::isfinite(size) || !std::isfinite(rotation) || size <= 0 ||
       size > MAX_GLYPH_PX) {
-    return false;
+    return;
   }
-  if (x - size > tile.x + tile.w || y - size > tile.y + tile.h || x + size < tile.x || y + size < tile.y) {
-    return false;
-  }
-  thread_local std::vector<cairo_path_data_t> flat;
+  if (x - size > tile.x + tile.w || y - size > tile.y + tile.h || x + size < tile.x || y + size < tile.y) return;
+  thread_local GlyphShape shape;
+  thread_local Coverage cov;
   const double k = size / GLYPH_EM;
-  flatten_path(path.data, x - tile.x, y - tile.y, k * std::cos(rotation), k * std::sin(rotation), flat);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  cairo_path_t p{CAIRO_STATUS_SUCCESS, flat.data(), int(flat.size())};
-  cairo_append_path(cr, &p);
-  base_matrix(cr, tile);
-  return true;
+  shape_glyph(path.data, x - tile.x, y - tile.y, k * std::cos(rotation), k * std::sin(rotation), shape);
+  if (shape.contours.empty()) return;
+  if (paint.halo_hw > 0 && paint.halo_alpha > 0 && shape_window(cov, shape, paint.halo_hw + 1, tile)) {
+    cover_stroke(cov, shape, paint.halo_hw);
+    cov.composite(data, stride, paint.halo, paint.halo_alpha);
+  }
+  // The fill and the bold stroke share a colour: one pass over the pixels, two layers.
+  const bool stroke = paint.stroke_hw > 0;
+  const int layers = stroke ? 2 : 1;
+  if (shape_window(cov, shape, (stroke ? paint.stroke_hw : 0) + 1, tile, layers)) {
+    cover_fill(cov, shape);
+    if (stroke) {
+      cov.layer(1);
+      cover_stroke(cov, shape, paint.stroke_hw);
+    }
+    cov.composite(data, stride, paint.colour, 1.0);
+  }
 }
+
+// The tile's pixels, for drawing around the cairo context.
+struct TilePixels {
+  uint8_t* data;
+  size_t stride;
+};
+TilePixels begin_direct(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  return {cairo_image_surface_get_data(target), size_t(cairo_image_surface_get_stride(target))};
+}
+void end_direct(cairo_t* cr) { cairo_surface_mark_dirty(cairo_get_target(cr)); }
 
 }  // namespace
 
 void fill_glyph(cairo_t* cr, const TileRect& tile, const GlyphPaths::Path& path, double x, double y, double size,
                 double rotation, Rgb colour, double stroke_px) {
-  if (!glyph_path(cr, tile, path, x, y, size, rotation)) return;
-  set_colour(cr, colour);
-  if (stroke_px > 0) {
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, stroke_px);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-  } else {
-    cairo_fill(cr);
-  }
+  const TilePixels px = begin_direct(cr);
+  GlyphPaint paint;
+  paint.colour = colour;
+  paint.stroke_hw = stroke_px > 0 ? stroke_px / 2 : 0;
+  paint_glyph(px.data, px.stride, tile, path, x, y, size, rotation, paint);
+  end_direct(cr);
 }
 
 // ---- the board ----
 
 void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths, const BoardStyle& style,
-                 float origin_x, float origin_y, float scale) {
+                 float origin_x, float origin_y, float scale, unsigned threads,
+                 const std::function<void(const TileRect&)>& after,
+                 const std::function<void(cairo_t*, const TileRect&)>& overlay) {
   const float strength = std::isfinite(style.paper_strength) ? style.paper_strength : 1.0f;
   const double s = std::clamp(double(strength), 0.0, 1.0);
   const double q = 1.0 - s;
 
-  // 1. Paper at alpha round(s × 255), premultiplied.
-  {
-    const uint32_t a = uint32_t(std::lround(s * 255.0));
-    auto pm = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
-    const uint32_t word = (a << 24) | (pm(style.paper.r) << 16) | (pm(style.paper.g) << 8) | pm(style.paper.b);
-    for (uint32_t y = 0; y < canvas.height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(canvas.data + size_t{y} * canvas.stride);
-      std::fill(row, row + canvas.width, word);
+  // 1. Paper at alpha round(s × 255), premultiplied (filled tile by tile, below).
+  const uint32_t paper_alpha = uint32_t(std::lround(s * 255.0));
+  auto pm = [paper_alpha](uint8_t c) { return uint32_t((c * paper_alpha + 127) / 255); };
+  const uint32_t paper_word =
+      (paper_alpha << 24) | (pm(style.paper.r) << 16) | (pm(style.paper.g) << 8) | pm(style.paper.b);
+  auto fill_paper = [&](const TileRect& tile) {
+    for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(canvas.data + size_t{y} * canvas.stride) + uint32_t(tile.x);
+      std::fill(row, row + uint32_t(tile.w), paper_word);
     }
+  };
+  const bool drawable = std::isfinite(scale) && scale > 0 && std::isfinite(origin_x) && std::isfinite(origin_y);
+  if (!drawable) {
+    draw_tiles(
+        canvas,
+        [&](cairo_t* cr, const TileRect& tile) {
+          begin_direct(cr);
+          fill_paper(tile);
+          end_direct(cr);
+          if (overlay) overlay(cr, tile);
+        },
+        threads, after);
+    return;
   }
-  if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(origin_x) || !std::isfinite(origin_y)) return;
 
   const double k = scale;
   auto px = [&](float x) { return (double(x) - origin_x) * k; };
@@ -448,6 +784,9 @@ void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths
   }
 
   draw_tiles(canvas, [&](cairo_t* cr, const TileRect& tile) {
+    begin_direct(cr);
+    fill_paper(tile);
+    end_direct(cr);
     // 2. Centre discs.
     for (const CentreDisc& d : board.centre_discs) fill_circle(cr, tile, px(d.x), py(d.y), d.r * k, style.accent);
     // 3. Custom-circle outlines: white disc, edge in the style's ink.
@@ -462,7 +801,8 @@ void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths
       if (q > 0) stroke_circle(cr, tile, px(o.x), py(o.y), o.r * k, std::min(2.6 * t, MAX_LINE_PX), halo, halo_alpha);
       stroke_circle(cr, tile, px(o.x), py(o.y), o.r * k, t, ink, 1.0);
     }
-    // 6. Characters in placement order.
+    // 6. Characters in placement order, drawn straight onto the pixels.
+    const TilePixels pixels = begin_direct(cr);
     for (const Placement& p : board.placements) {
       const double size = double(p.size) * k;
       const double x = px(p.x), y = py(p.y);
@@ -470,26 +810,19 @@ void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths
       if (x - size > tile.x + tile.w || y - size > tile.y + tile.h || x + size < tile.x || y + size < tile.y) {
         continue;
       }
-      const GlyphPaths::Path* path = paths.get(p.code_point);
+      const GlyphPaths::Path* path = paths.find(p.code_point);
       if (!path) continue;
-      if (!glyph_path(cr, tile, *path, x, y, size, p.rotation)) continue;
-      const Rgb colour = p.kind == KIND_CENTRE ? style.centre_ink : p.kind == KIND_CIRCLE ? black : ink;
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      GlyphPaint paint;
+      paint.colour = p.kind == KIND_CENTRE ? style.centre_ink : p.kind == KIND_CIRCLE ? black : ink;
+      paint.stroke_hw = bold > 0 ? 0.035 * bold * size / 2 : 0;
       if (q > 0 && p.kind == KIND_BOARD) {
-        cairo_set_source_rgba(cr, halo.r / 255.0, halo.g / 255.0, halo.b / 255.0, halo_alpha);
-        cairo_set_line_width(cr, (0.035 * bold + 0.07) * size);
-        cairo_stroke_preserve(cr);
+        paint.halo = halo;
+        paint.halo_alpha = halo_alpha;
+        paint.halo_hw = (0.035 * bold + 0.07) * size / 2;
       }
-      set_colour(cr, colour);
-      if (bold > 0) {
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 0.035 * bold * size);
-        cairo_stroke(cr);
-      } else {
-        cairo_fill(cr);
-      }
+      paint_glyph(pixels.data, pixels.stride, tile, *path, x, y, size, p.rotation, paint);
     }
+    end_direct(cr);
     // 7. Centre circles over everything: white disc, ring in the style's own ink, black dot.
     for (const CentreCircle& c : board.centre_circles) {
       const double cx = px(c.x), cy = py(c.y);
@@ -500,7 +833,8 @@ void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths
       const double dot = std::isfinite(c.dot_radius) ? std::max(double(c.dot_radius) * k, 2.0) : 2.0;
       fill_circle(cr, tile, cx, cy, std::min(dot, MAX_CIRCLE_PX * 4), black);
     }
-  });
+    if (overlay) overlay(cr, tile);
+  }, threads, after);
 }
 
 // ---- conversions ----
@@ -540,8 +874,13 @@ Image render_board(const Board& board, const OutlineSource& outlines, const Boar
   image.pixels.resize(size_t{image.width} * image.height * 4);
   GlyphPaths paths(outlines);
   const ArgbCanvas canvas{image.pixels.data(), image.width, image.height, image.row_bytes()};
-  paint_board(canvas, board, paths, style, origin_x, origin_y, scale);
-  argb_to_rgba(image.pixels.data(), size_t{image.width} * image.height);
+  // Small images are not worth a thread.
+  const unsigned threads = size_t{image.width} * image.height >= (size_t{1} << 18) ? drawing_threads() : 1;
+  paint_board(canvas, board, paths, style, origin_x, origin_y, scale, threads, [&](const TileRect& tile) {
+    for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+      argb_to_rgba(image.pixel(uint32_t(tile.x), y), size_t(tile.w));
+    }
+  });
   return image;
 }
 

@@ -73,8 +73,11 @@ class GlyphPaths {
   GlyphPaths& operator=(const GlyphPaths&) = delete;
 
   struct Path;
-  // Null when the font has no outline for the code point.
+  // Null when the font has no outline for the code point. Fetches it on first use.
   const Path* get(uint32_t code_point);
+  // The same without fetching: null also when the code point was never asked for. Safe to call
+  // from several threads once nothing fetches any more.
+  const Path* find(uint32_t code_point) const;
   // Number of outlines fetched from the source so far.
   size_t fetched() const { return fetched_; }
 
@@ -84,18 +87,29 @@ class GlyphPaths {
   size_t fetched_ = 0;
 };
 
-// Fills the canvas with the style's paper colour at alpha round(strength × 255), premultiplied,
-// then draws the board (steps of render_board) with the given origin and scale.
-void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths, const BoardStyle& style,
-                 float origin_x, float origin_y, float scale);
-
-// Runs `draw` on a cairo context for every tile of the canvas (one tile unless the canvas is
-// wider or taller than the rasterizer's limit), translated so the callback draws in canvas
-// pixels. The callback gets the context and the tile's rectangle (x, y, width, height).
+// A rectangle of canvas pixels (whole numbers).
 struct TileRect {
   double x = 0, y = 0, w = 0, h = 0;
 };
-void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t* cr, const TileRect& tile)>& draw);
+
+// Threads worth using for one drawing: the machine's cores.
+unsigned drawing_threads();
+
+// Runs `draw` on a cairo context for every tile of the canvas, translated so the callback draws
+// in canvas pixels; then `after` (if any) for that tile, once its drawing is finished. Tiles are
+// horizontal bands (cut by the canvas size alone); with `threads` > 1 up to that many are drawn
+// at once, so the callbacks must then be safe to run concurrently on different tiles.
+void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t* cr, const TileRect& tile)>& draw,
+                unsigned threads = 1, const std::function<void(const TileRect& tile)>& after = {});
+
+// Fills the canvas with the style's paper colour at alpha round(strength × 255), premultiplied,
+// then draws the board (steps of render_board) with the given origin and scale, on up to
+// `threads` threads. `overlay` (if any) draws over each finished tile; `after` as for draw_tiles.
+// Glyphs the overlay draws must have been fetched into `paths` beforehand.
+void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths, const BoardStyle& style,
+                 float origin_x, float origin_y, float scale, unsigned threads = 1,
+                 const std::function<void(const TileRect& tile)>& after = {},
+                 const std::function<void(cairo_t* cr, const TileRect& tile)>& overlay = {});
 
 // Fills an outline at a centre (pixels), em size (pixels) and clockwise rotation with an opaque
 // colour, adding a stroke of `stroke_px` (0 = none) in the same colour; used for sheet labels.

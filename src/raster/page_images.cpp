@@ -59,17 +59,26 @@ std::string sheet_label(size_t index) {
          "）沿虛線剪掉這一側白邊，四張對齊拼成大圓盤。列印請選「實際大小」";
 }
 
-void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet,
-                 GlyphPaths& paths) {
-  paint_board(canvas, board, paths, paper_style(bold), sheet.origin_x, sheet.origin_y, sheet.scale);
-
+void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet, GlyphPaths& paths,
+                 unsigned threads, const std::function<void(const TileRect& tile)>& after) {
   const double k = sheet.scale;
-  if (!std::isfinite(k) || k <= 0) return;
   const double w = sheet.width_mm, h = sheet.height_mm, m = SHEET_MARGIN_MM;
   const double full_w = canvas.width, full_h = canvas.height;
   const size_t index = size_t(sheet.row * 2 + sheet.col);
+  const bool scaled = std::isfinite(k) && k > 0;
 
-  draw_tiles(canvas, [&](cairo_t* cr, const TileRect&) {
+  // The label's glyphs are fetched before any tile is drawn.
+  const std::string label = sheet.poster ? sheet_label(index) : std::string();
+  std::vector<char32_t> label_chars;
+  for (size_t pos = 0; pos < label.size();) {
+    size_t len = 1;
+    label_chars.push_back(decode_utf8_at(label, pos, len));
+    pos += len;
+    paths.get(uint32_t(label_chars.back()));
+  }
+
+  auto overlay = [&](cairo_t* cr, const TileRect& tile) {
+    if (!scaled) return;
     // Margins: four opaque white strips over whatever the board put there.
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_new_path(cr);
@@ -96,27 +105,23 @@ void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const
     cairo_line_to(cr, (w - m) * k, hy * k);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-  });
-  if (!sheet.poster) return;
 
-  // The label, one line in the cut-away inner margin; glyphs centred on their ink boxes.
-  const std::string label = sheet_label(index);
-  const double label_y = (sheet.row == 0 ? sheet.height_mm - 4.0 : 4.0) * k;
-  const double size = LABEL_MM * k;
-  draw_tiles(canvas, [&](cairo_t* cr, const TileRect& tile) {
+    // The label, one line in the cut-away inner margin; glyphs centred on their ink boxes.
+    const double label_y = (sheet.row == 0 ? h - 4.0 : 4.0) * k;
+    const double size = LABEL_MM * k;
+    if (label_y + size < tile.y || label_y - size > tile.y + tile.h) return;
     double pen = 10.0;
-    for (size_t pos = 0; pos < label.size();) {
-      size_t len = 1;
-      const char32_t c = decode_utf8_at(label, pos, len);
-      pos += len;
+    for (char32_t c : label_chars) {
       if (c != U' ' && c != U'\u3000') {
-        if (const GlyphPaths::Path* path = paths.get(uint32_t(c))) {
+        if (const GlyphPaths::Path* path = paths.find(uint32_t(c))) {
           fill_glyph(cr, tile, *path, pen * k, label_y, size, 0.0, LABEL_GREY, 0.0);
         }
       }
       pen += (c < 0x80 ? 0.55 : 1.02) * LABEL_MM;
     }
-  });
+  };
+  paint_board(canvas, board, paths, paper_style(bold), sheet.origin_x, sheet.origin_y, sheet.scale, threads, after,
+              overlay);
 }
 
 std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, bool single,
@@ -132,8 +137,12 @@ std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, boo
     page.image.height = std::max<uint32_t>(spec.height_px, 1);
     page.image.pixels.resize(size_t{page.image.width} * page.image.height * 4);
     const ArgbCanvas canvas{page.image.pixels.data(), page.image.width, page.image.height, page.image.row_bytes()};
-    paint_sheet(canvas, board, bold, spec, paths);
-    argb_to_rgba(page.image.pixels.data(), size_t{page.image.width} * page.image.height);
+    Image& im = page.image;
+    paint_sheet(canvas, board, bold, spec, paths, drawing_threads(), [&im](const TileRect& tile) {
+      for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+        argb_to_rgba(im.pixel(uint32_t(tile.x), y), size_t(tile.w));
+      }
+    });
     pages.push_back(std::move(page));
   }
   return pages;

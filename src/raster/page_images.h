@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,10 @@ std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, boo
 std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, bool single,
                                     const OutlineSource& outlines, float dpi);
 
-// Draws one sheet (board, margins, cut lines, label) into a canvas of the sheet's pixel size.
-void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet,
-                 GlyphPaths& paths);
+// Draws one sheet (board, margins, cut lines, label) into a canvas of the sheet's pixel size, on
+// up to `threads` threads; `after` runs on each finished band (see draw_tiles).
+void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet, GlyphPaths& paths,
+                 unsigned threads = 1, const std::function<void(const TileRect& tile)>& after = {});
 
 // The label printed in the inner margin of poster sheet `index`.
 std::string sheet_label(size_t index);
