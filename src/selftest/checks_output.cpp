@@ -25,10 +25,12 @@ constexpr std::string_view RELIGIOUS_TERMS[] = {"菩薩", "觀音", "佛祖", "�
                                                 "誦經", "耶穌", "上帝", "天堂", "布施", "持戒", "業障", "功德"};
 
 // Solid pixels of an image by their red value, leaving out the centre circles (a white disc is
-// not a character). A pixel counts as solid from alpha 250: over a faded paper the anti-aliased
-// rim of a character lies on its semi-transparent halo and never reaches full alpha, while on
-// full paper the same rim pixels are fully opaque; the tolerance keeps the two counts comparable.
-constexpr uint8_t SOLID_ALPHA = 250;
+// not a character). Over a faded paper the anti-aliased rim of a character lies on its
+// semi-transparent halo (alpha 0.85 × 255) and never reaches full alpha, while over full paper
+// the same rim is fully opaque; a pixel therefore counts as solid from alpha 200, above any halo
+// alone and below any light rim pixel (a premultiplied red above 200 needs alpha above 200), so
+// the two counts compare like with like and do not hinge on the last bit of anti-aliasing.
+constexpr uint8_t SOLID_ALPHA = 200;
 
 struct PixelCounts {
   size_t light = 0;  // red above 200
@@ -57,7 +59,8 @@ PixelCounts count_character_pixels(const Image& img, const Board& board) {
 std::string png_round_trip(const Image& img, Image& back) {
   const std::filesystem::path path = temp_folder() / ("lingban-selftest-" + std::to_string(::getpid()) + ".png");
   std::string err = write_png(path.string(), img);
-  if (err.empty()) err = read_png(path.string(), back);
+  if (!err.empty()) return err;  // nothing of ours is left behind
+  err = read_png(path.string(), back);
   std::error_code ec;
   std::filesystem::remove(path, ec);
   return err;

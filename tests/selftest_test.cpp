@@ -1,0 +1,149 @@
+// The built-in self-check: a run of the program with "--selftest", a failing check reported as
+// such, and the temporary PNG of the image check.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "raster/glyph_rasterizer.h"
+#include "selftest/checks.h"
+#include "selftest/selftest.h"
+
+namespace lingban {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the program with the arguments and extra environment variables, collecting its standard
+// output.
+RunResult run_program(const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& env = {},
+                      const std::function<void()>& in_child = {}) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    if (in_child) in_child();
+    std::vector<char*> argv;
+    std::string exe = LINGBAN_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  RunResult r;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The check line of a label, or empty.
+std::string line_for(const std::vector<std::string>& lines, const std::string& label) {
+  for (const auto& l : lines)
+    if (l.substr(5, label.size() + 2) == label + "  ") return l;
+  return {};
+}
+
+// A correct build passes every check: one "[OK]" line per check in table order, the summary,
+// status 0.
+void expect_all_passed(const RunResult& r) {
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto lines = lines_of(r.out);
+  const auto& table = selftest::check_table();
+  ASSERT_EQ(table.size(), 38u);
+  ASSERT_EQ(lines.size(), table.size() + 1) << r.out;
+  for (size_t i = 0; i < table.size(); ++i)
+    EXPECT_EQ(lines[i].rfind(std::string("[OK] ") + table[i].label + "  ", 0), 0u) << lines[i];
+  EXPECT_EQ(lines.back(), "38 項檢查，0 項失敗");
+}
+
+// Also: the temporary PNG of the image check goes to the temporary folder and is removed.
+TEST(SelfCheck, CorrectBuildPassesEveryCheck) {
+  const fs::path dir = fs::temp_directory_path() / ("lingban-selftest-tmp-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  expect_all_passed(run_program({"--selftest"}, {{"TMPDIR", dir.string()}}));
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+TEST(SelfCheck, WinsOverOtherOptions) {
+  const fs::path out = fs::temp_directory_path() / ("lingban-selftest-export-" + std::to_string(getpid()) + ".png");
+  fs::remove(out);
+  expect_all_passed(run_program({"--export", "single", "--out", out.string(), "--mode", "screen", "--selftest"}));
+  EXPECT_FALSE(fs::exists(out)) << "batch export ran as well";
+}
+
+TEST(SelfCheck, UnloadableFontIsReportedAsFailure) {
+  ScopedUnloadableFont gone("標楷體");
+  std::ostringstream out;
+  const int status = run_selftest(out);
+  EXPECT_EQ(status, 1);
+  const auto lines = lines_of(out.str());
+  ASSERT_EQ(lines.size(), 39u) << out.str();
+  const std::string font_line = line_for(lines, "載入字型");
+  EXPECT_EQ(font_line.rfind("[X]  載入字型  ", 0), 0u) << font_line;
+  // The board font falls back to the next face of the table, which is named in the detail.
+  EXPECT_NE(font_line.find("Noto Sans CJK TC"), std::string::npos) << font_line;
+  EXPECT_EQ(lines.back().rfind("38 項檢查，", 0), 0u);
+  EXPECT_EQ(lines.back().find("38 項檢查，0 項失敗"), std::string::npos);
+}
+
+// The image check's PNG cannot be written when a folder stands at its path (the process keeps
+// its id across exec, so the child makes that folder before starting the program).
+TEST(SelfCheck, ImageCheckFailsWithReasonWhenPngCannotBeWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("lingban-selftest-blocked-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const RunResult r = run_program({"--selftest"}, {{"TMPDIR", dir.string()}}, [&dir] {
+    fs::create_directory(dir / ("lingban-selftest-" + std::to_string(getpid()) + ".png"));
+  });
+  EXPECT_EQ(r.status, 1);
+  const auto lines = lines_of(r.out);
+  const std::string line = line_for(lines, "背景紙張濃度（消失→飽和）");
+  EXPECT_EQ(line.rfind("[X]  ", 0), 0u) << r.out;
+  EXPECT_NE(line.find("，PNG 半透明白 無法建立 " + dir.string() + "/lingban-selftest-"), std::string::npos) << line;
+  EXPECT_EQ(lines.back(), "38 項檢查，1 項失敗");
+  // The blocking folder is left alone and nothing else is left behind.
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    ++entries;
+    EXPECT_TRUE(e.is_directory()) << e.path();
+  }
+  EXPECT_EQ(entries, 1u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lingban
