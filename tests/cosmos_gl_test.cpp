@@ -1,12 +1,16 @@
 // The cosmos shader on a real driver: Mesa through headless EGL, no display needed.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,16 +27,92 @@ extern char** environ;
 namespace lingban {
 namespace {
 
+namespace fs = std::filesystem;
+
+// The shader's h11, to know which side a scene puts its main object on for a seed.
+float h11(float p) {
+  auto fract = [](float x) { return x - std::floor(x); };
+  p = fract(p * 0.1031f);
+  p *= p + 33.33f;
+  p *= p + p;
+  return fract(p);
+}
+float side_of(float seed) { return h11(7.31f * seed) < 0.5f ? -1.0f : 1.0f; }
+
+// Runs a program with an argument vector; its exit status, or -1.
+int run_program(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]; }
+  int max_channel() const {
+    int m = 0;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+      if (i % 4 != 3) m = std::max(m, static_cast<int>(rgba[i]));
+    }
+    return m;
+  }
+  double mean(int x0, int y0, int x1, int y1) const {
+    double s = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) s += at(x, y)[0] + at(x, y)[1] + at(x, y)[2];
+    }
+    return s / (3.0 * (x1 - x0) * (y1 - y0));
+  }
+};
+
+int max_difference(const Image& a, const Image& b) {
+  int m = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) m = std::max(m, std::abs(int{a.rgba[i]} - int{b.rgba[i]}));
+  return m;
+}
+
 class CosmosGl : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(open_headless_gl(gl_)) << gl_.error;
     prog_ = create_cosmos_program();
   }
-  static void TearDownTestSuite() {
-    destroy_cosmos_program(prog_);
-    close_headless_gl(gl_);
+  // The context stays until the process ends: Mesa's EGL teardown leaves a few bytes behind
+  // that the leak checker would report.
+  static void TearDownTestSuite() { destroy_cosmos_program(prog_); }
+  void SetUp() override { ASSERT_TRUE(prog_.ready()) << prog_.error; }
+
+  static CosmosShaderValues values(int scene, float seed = 3.0f, float t = 20.0f) {
+    CosmosShaderValues v;
+    v.time = t;
+    v.scene_a = scene;
+    v.scene_b = scene;
+    v.seed_a = seed;
+    v.time_a = t;
+    v.brightness = 0.85f;
+    return v;
   }
+  static Image render(const CosmosShaderValues& v, int w, int h, CosmosRect rect = {}, float clear = 0.0f) {
+    OffscreenTarget t;
+    EXPECT_TRUE(make_offscreen_target(t, w, h));
+    paint_offscreen(t, make_cosmos_paint(prog_, v), rect, clear);
+    Image img{w, h, read_offscreen_rgba(t)};
+    free_offscreen_target(t);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return img;
+  }
+
   static HeadlessGl gl_;
   static CosmosProgram prog_;
 };
@@ -40,8 +120,195 @@ HeadlessGl CosmosGl::gl_;
 CosmosProgram CosmosGl::prog_;
 
 TEST_F(CosmosGl, ProgramBuildsOnMesa) {
-  EXPECT_TRUE(prog_.ready()) << prog_.error;
   EXPECT_EQ(prog_.error, "");
+  EXPECT_NE(prog_.program, 0u);
+  EXPECT_NE(prog_.vertex_array, 0u);
+  GLint uniforms = 0;
+  glGetProgramiv(prog_.program, GL_ACTIVE_UNIFORMS, &uniforms);
+  EXPECT_GE(uniforms, 11);
+  EXPECT_GE(glGetUniformLocation(prog_.program, "uOff"), 0);
+}
+
+TEST_F(CosmosGl, GlslangAcceptsThePreparedTexts) {
+  const fs::path dir = fs::temp_directory_path() / ("lingban_cosmos_glsl_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path frag = dir / "cosmos.frag";
+  const fs::path vert = dir / "cosmos.vert";
+  std::ofstream(frag, std::ios::binary) << prepared_fragment_source();
+  std::ofstream(vert, std::ios::binary) << cosmos_vertex_source();
+  EXPECT_EQ(run_program({"glslangValidator", frag.string()}), 0);
+  EXPECT_EQ(run_program({"glslangValidator", vert.string()}), 0);
+  // The validator does reject a broken text (so a pass above means something).
+  const fs::path bad = dir / "bad.frag";
+  std::ofstream(bad, std::ios::binary) << "#version 330 core\nvoid main() { undefined_name = 1; }\n";
+  EXPECT_NE(run_program({"glslangValidator", bad.string()}), 0);
+  fs::remove_all(dir);
+}
+
+TEST_F(CosmosGl, CompileAndLinkFailuresGiveTheirTexts) {
+  const std::string vert(cosmos_vertex_source());
+  CosmosProgram bad = build_cosmos_program(vert, "#version 330 core\nout vec4 o;\nvoid main() { o = vec4(nope); }");
+  EXPECT_EQ(bad.error.rfind("著色器編譯失敗：", 0), 0u) << bad.error;
+  EXPECT_GT(bad.error.size(), std::string("著色器編譯失敗：").size());
+  EXPECT_FALSE(bad.ready());
+  CosmosProgram bad_vert = build_cosmos_program("#version 330 core\nvoid main() { gl_Position = x; }", prepared_fragment_source());
+  EXPECT_EQ(bad_vert.error.rfind("著色器編譯失敗：", 0), 0u) << bad_vert.error;
+  // A fragment stage without main() compiles but does not link.
+  CosmosProgram unlinked =
+      build_cosmos_program(vert, "#version 330 core\nout vec4 o;\nvoid paint() { o = vec4(1.0); }");
+  EXPECT_EQ(unlinked.error.rfind("著色器連結失敗：", 0), 0u) << unlinked.error;
+  EXPECT_FALSE(unlinked.ready());
+  destroy_cosmos_program(bad);
+  destroy_cosmos_program(bad_vert);
+  destroy_cosmos_program(unlinked);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(CosmosGl, WithoutOpenGl) {
+  EXPECT_EQ(create_cosmos_program(false).error, "沒有 OpenGL");
+  // No context current on this thread.
+  ASSERT_TRUE(eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+  const CosmosProgram none = create_cosmos_program();
+  ASSERT_TRUE(eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, gl_.context));
+  EXPECT_EQ(none.error, "沒有 OpenGL");
+  EXPECT_FALSE(none.ready());
+}
+
+TEST_F(CosmosGl, EveryScenePaintsAPicture) {
+  const Image starfield = render(values(0), 96, 54);
+  for (int s = 0; s < COSMOS_SCENE_COUNT; ++s) {
+    const Image img = render(values(s), 96, 54);
+    EXPECT_GT(img.max_channel(), 60) << s;
+    if (s != 0) {
+      EXPECT_GT(max_difference(img, starfield), 30) << s;
+    }
+    for (size_t i = 3; i < img.rgba.size(); i += 4) ASSERT_EQ(img.rgba[i], 255) << s;
+  }
+}
+
+TEST_F(CosmosGl, SamePictureForSameValues) {
+  const Image a = render(values(7, 41.5f, 33.0f), 64, 36);
+  const Image b = render(values(7, 41.5f, 33.0f), 64, 36);
+  EXPECT_EQ(a.rgba, b.rgba);
+  const Image c = render(values(7, 12.25f, 33.0f), 64, 36);
+  EXPECT_GT(max_difference(a, c), 30);  // another seed, another picture
+}
+
+TEST_F(CosmosGl, BrightnessScalesThePicture) {
+  CosmosShaderValues v = values(1);
+  v.brightness = 0.0f;
+  EXPECT_LE(render(v, 64, 36).max_channel(), 1);  // only the dither remains
+  v.brightness = 1.0f;
+  const double full = render(v, 64, 36).mean(0, 0, 64, 36);
+  v.brightness = 0.5f;
+  const double half = render(v, 64, 36).mean(0, 0, 64, 36);
+  EXPECT_NEAR(half / full, 0.5, 0.05);
+}
+
+TEST_F(CosmosGl, CrossFadeMixesSceneB) {
+  CosmosShaderValues only_b = values(25, 61.0f, 2.5f);
+  const Image b = render(only_b, 64, 36);
+  CosmosShaderValues fade = values(1, 3.0f, 20.0f);
+  fade.scene_b = 25;
+  fade.seed_b = 61.0f;
+  fade.time_b = 2.5f;
+  fade.time = 2.5f;  // the same twinkle and dither as the picture of B alone
+  fade.mix = 1.0f;
+  EXPECT_LE(max_difference(render(fade, 64, 36), b), 1);
+  fade.mix = 0.0f;
+  const Image a = render(fade, 64, 36);
+  fade.mix = 0.5f;
+  const Image half = render(fade, 64, 36);
+  EXPECT_GT(max_difference(half, a), 20);
+  EXPECT_GT(max_difference(half, b), 20);
+}
+
+TEST_F(CosmosGl, SceneIsCentredOnItsRectangle) {
+  // The target rectangle sits away from the bottom-left corner of a larger framebuffer.
+  const CosmosShaderValues v = values(22);
+  const Image alone = render(v, 128, 72);
+  const Image placed = render(v, 256, 160, CosmosRect{40, 30, 128, 72}, 0.5f);
+  int outside_changed = 0;
+  int inside_diff = 0;
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const uint8_t* px = placed.at(x, y);
+      // Rows are top first: the rectangle covers rows 160-30-72 .. 160-30.
+      const bool inside = x >= 40 && x < 168 && y >= 58 && y < 130;
+      if (!inside) {
+        outside_changed += (std::abs(px[0] - 128) > 1 || std::abs(px[2] - 128) > 1) ? 1 : 0;
+      } else {
+        const uint8_t* q = alone.at(x - 40, y - 58);
+        for (int c = 0; c < 3; ++c) inside_diff = std::max(inside_diff, std::abs(int{px[c]} - int{q[c]}));
+      }
+    }
+  }
+  EXPECT_EQ(outside_changed, 0);
+  EXPECT_LE(inside_diff, 2);  // the dither follows the window's pixel grid
+}
+
+TEST_F(CosmosGl, PaintingGivesBackTheGlState) {
+  OffscreenTarget t;
+  ASSERT_TRUE(make_offscreen_target(t, 32, 32));
+  glEnable(GL_BLEND);
+  glUseProgram(0);
+  glViewport(1, 2, 30, 29);
+  glDisable(GL_SCISSOR_TEST);
+  paint_cosmos(make_cosmos_paint(prog_, values(3)), CosmosRect{4, 4, 20, 20});
+  GLint program = -1;
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(program, 0);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(viewport[0], 1);
+  EXPECT_EQ(viewport[3], 29);
+  glDisable(GL_BLEND);
+  free_offscreen_target(t);
+}
+
+TEST_F(CosmosGl, SunStandsOnItsSide) {
+  for (float seed : {3.0f, 4.0f, 5.0f, 6.0f, 7.0f}) {
+    const Image img = render(values(1, seed), 96, 54);
+    const double left = img.mean(0, 0, 48, 54);
+    const double right = img.mean(48, 0, 96, 54);
+    if (side_of(seed) > 0) {
+      EXPECT_GT(right, left * 1.5) << seed;
+    } else {
+      EXPECT_GT(left, right * 1.5) << seed;
+    }
+  }
+}
+
+TEST_F(CosmosGl, BlackHoleHidesTheDiscBehindIt) {
+  // Scene 25: hole of radius 0.10 at (0.2 s asp, 0) in scene units, slowly zoomed in.
+  const int w = 320, h = 180;
+  const float seed = 3.0f, t = 20.0f;
+  const Image img = render(values(25, seed, t), w, h);
+  const float zoom = 1.0f + 0.12f * (1.0f - std::exp(-t / 90.0f));
+  const float asp = static_cast<float>(w) / h;
+  const float cx = 0.2f * side_of(seed) * asp;
+  // A point of the hole's own frame (x along the disc, y across it) in window pixels.
+  auto pixel = [&](float qx, float qy, int& px, int& py) {
+    const float a = 0.12f;  // the disc's tilt
+    const float vx = (std::cos(a) * qx - std::sin(a) * qy) * 0.10f;
+    const float vy = (std::sin(a) * qx + std::cos(a) * qy) * 0.10f;
+    const float sx = (cx + vx) * zoom * h + 0.5f * w;
+    const float sy = (0.0f + vy) * zoom * h + 0.5f * h;
+    px = static_cast<int>(sx);
+    py = h - 1 - static_cast<int>(sy);
+  };
+  int x = 0, y = 0;
+  pixel(0.0f, -0.5f, x, y);  // inside the shadow, where the disc passes in front
+  const int front = img.at(x, y)[0];
+  pixel(0.0f, 0.5f, x, y);  // inside the shadow, where the disc would lie behind the hole
+  const int behind = img.at(x, y)[0];
+  pixel(0.0f, 0.0f, x, y);
+  const int centre = img.at(x, y)[0];
+  EXPECT_GT(front, 90);
+  EXPECT_LT(behind, 40);
+  EXPECT_LT(centre, 40);
 }
 
 }  // namespace
