@@ -194,6 +194,19 @@ int ink_run(float bold) {
 
 TEST(BoardImage, BoldWidensStrokesByTheStatedFraction) {
   EXPECT_EQ(ink_run(0.0f), 100);
+  // Round joins: the corner (150, 150) of the square is rounded off with radius 5.25, and the
+  // stroke is solid where the join and the edges' strokes overlap.
+  {
+    Board b;
+    b.page_w = 400;
+    b.page_h = 400;
+    b.placements.push_back(glyph(200, 200, 200));
+    const Image im = render_board(b, CountingSource().source(), paper_style(1.5f), 0, 0, 1, 400, 400);
+    for (auto [x, y] : {std::pair{152u, 147u}, {147u, 152u}, {147u, 147u}, {146u, 150u}, {252u, 252u}, {200u, 146u}}) {
+      EXPECT_EQ(at(im, x, y)[0], 0) << x << "," << y;
+    }
+    EXPECT_EQ(at(im, 145, 145)[0], 255);  // 7.1 px from the corner: outside the round join
+  }
   // 1.5 adds a stroke of 0.0525 × 200 = 10.5 px centred on the edge: 5.25 px on each side.
   EXPECT_NEAR(ink_run(1.5f), 110.5, 1.0);
   EXPECT_NEAR(ink_run(0.5f), 103.5, 1.0);

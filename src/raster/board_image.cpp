@@ -611,21 +611,33 @@ void cover_fill(Coverage& cov, const GlyphShape& shape) {
 }
 
 // A stroke of width 2 × hw with butt caps and round joins: the union of one rectangle per
-// segment and, where the path turns enough for it to show, a disc at the joint.
+// segment, the wedge between the rectangles of two segments at each joint (a bevel), and a
+// disc there where the bevel would differ visibly from the round join. Every piece turns the
+// same way, so that where pieces overlap they add up instead of cancelling.
 void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
   if (!(hw > 0)) return;
   const double cos_limit = 1.0 - FLATTEN_TOLERANCE_PX / hw;  // cos of half the turn that shows
   const int disc_sides =
       std::clamp(int(std::ceil(3.14159265358979 / std::acos(std::clamp(cos_limit, -1.0, 1.0)))), 6, 64);
+  // Rectangle A+n, B+n, B−n, A−n with n the left normal: negative shoelace area in these
+  // coordinates, whatever the direction of AB.
   auto rect = [&](double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
-    if (!(len > 0)) return false;
+    if (!(len > 0)) return;
     const double nx = -dy / len * hw, ny = dx / len * hw;
     cov.line(ax + nx, ay + ny, bx + nx, by + ny);
     cov.line(bx + nx, by + ny, bx - nx, by - ny);
     cov.line(bx - nx, by - ny, ax - nx, ay - ny);
     cov.line(ax - nx, ay - ny, ax + nx, ay + ny);
-    return true;
+  };
+  auto triangle = [&](double x0, double y0, double x1, double y1, double x2, double y2) {
+    if ((x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0) > 0) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    cov.line(x0, y0, x1, y1);
+    cov.line(x1, y1, x2, y2);
+    cov.line(x2, y2, x0, y0);
   };
   double unit[65][2];
   for (int k = 0; k <= disc_sides; ++k) {
@@ -633,9 +645,9 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
     unit[k][0] = hw * std::cos(t);
     unit[k][1] = hw * std::sin(t);
   }
-  auto disc = [&](double cx, double cy) {
-    for (int k = 0; k < disc_sides; ++k) {
-      cov.line(cx + unit[k][0], cy + unit[k][1], cx + unit[k + 1][0], cy + unit[k + 1][1]);
+  auto disc = [&](double cx, double cy) {  // decreasing angle: negative area, like the rectangles
+    for (int k = disc_sides; k > 0; --k) {
+      cov.line(cx + unit[k][0], cy + unit[k][1], cx + unit[k - 1][0], cy + unit[k - 1][1]);
     }
   };
   for (const GlyphShape::Contour& c : shape.contours) {
@@ -648,17 +660,26 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
     // Joins: at every inner point, and at the first point of a closed contour.
     for (size_t i = c.closed ? 0 : 1; i < (c.closed ? c.count : c.count - 1); ++i) {
       const size_t prev = c.first + (i + c.count - 1) % c.count, at = c.first + i, next = c.first + (i + 1) % c.count;
-      const double ux = shape.x(at) - shape.x(prev), uy = shape.y(at) - shape.y(prev);
-      const double vx = shape.x(next) - shape.x(at), vy = shape.y(next) - shape.y(at);
+      const double bx = shape.x(at), by = shape.y(at);
+      const double ux = bx - shape.x(prev), uy = by - shape.y(prev);
+      const double vx = shape.x(next) - bx, vy = shape.y(next) - by;
       const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
       if (!(lu > 0) || !(lv > 0)) {
-        disc(shape.x(at), shape.y(at));
+        disc(bx, by);
         continue;
       }
-      // The gap left without a disc is as deep as hw (1 − cos(turn / 2)).
       const double cos_turn = std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+      // The gap between the two rectangles is a sector of the turn's angle and radius hw: left
+      // out while it is a sliver thinner than a twentieth of a pixel.
+      const double turn = std::sqrt(2.0 * (1.0 - cos_turn));  // ≈ the angle, for small turns
+      if (hw * turn < 0.05) continue;
+      const double nux = -uy / lu * hw, nuy = ux / lu * hw;
+      const double nvx = -vy / lv * hw, nvy = vx / lv * hw;
+      triangle(bx, by, bx + nux, by + nuy, bx + nvx, by + nvy);
+      triangle(bx, by, bx - nux, by - nuy, bx - nvx, by - nvy);
+      // A bevel lies inside the round join by hw (1 − cos(turn / 2)).
       const double cos_half = std::sqrt((1.0 + cos_turn) / 2.0);
-      if (cos_half < cos_limit) disc(shape.x(at), shape.y(at));
+      if (cos_half < cos_limit) disc(bx, by);
     }
   }
 }
