@@ -101,6 +101,8 @@ void save_dialog_step(App& app) {
   PanelState& p = app.panel;
   if (!p.save_dialog.active()) return;
   std::optional<std::string> chosen = save_dialog_frame(app, p.save_dialog);
+  // Closing the dialog re-enables the output buttons: show that at once.
+  if (!p.save_dialog.active() && app.shell) app.shell->request_repaint();
   if (!chosen || !p.save_kind) return;
   const ExportKind kind = *p.save_kind;
   p.save_kind.reset();
