@@ -1,0 +1,84 @@
+#include "app/notice_page.h"
+
+#include <imgui.h>
+
+#include "app/app.h"
+#include "app/frame.h"
+#include "app/ui_fonts.h"
+#include "gen/word_library.h"
+
+namespace lingban {
+
+namespace {
+
+bool is_closing_punctuation(uint32_t cp) {
+  switch (cp) {
+    case 0xFF0C:  // ，
+    case 0x3002:  // 。
+    case 0x3001:  // 、
+    case 0xFF1B:  // ；
+    case 0xFF1A:  // ：
+    case 0xFF01:  // ！
+    case 0xFF1F:  // ？
+    case 0x300D:  // 」
+    case 0x300F:  // 』
+    case 0xFF09:  // ）
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_line(std::string_view line, float max_width,
+                                   const std::function<float(uint32_t)>& advance) {
+  const std::vector<uint32_t> cps = utf8_code_points(line);
+  size_t indent = 0;
+  while (indent < cps.size() && cps[indent] == ' ') ++indent;
+  float indent_w = 0;
+  for (size_t i = 0; i < indent; ++i) indent_w += advance(' ');
+
+  std::vector<std::string> out;
+  std::vector<uint32_t> current(cps.begin(), cps.begin() + static_cast<std::ptrdiff_t>(indent));
+  float width = indent_w;
+  size_t in_piece = 0;  // characters after the indentation in the current piece
+  for (size_t i = indent; i < cps.size(); ++i) {
+    const uint32_t cp = cps[i];
+    const float w = advance(cp);
+    if (in_piece > 0 && width + w > max_width && !is_closing_punctuation(cp)) {
+      out.push_back(word_to_utf8(current));
+      current.assign(cps.begin(), cps.begin() + static_cast<std::ptrdiff_t>(indent));
+      width = indent_w;
+      in_piece = 0;
+    }
+    current.push_back(cp);
+    width += w;
+    ++in_piece;
+  }
+  out.push_back(word_to_utf8(current));
+  return out;
+}
+
+void open_notice_page(App& app) { app.notice_open = true; }
+
+void draw_notice_text(App& app) {
+  if (app.ui) ImGui::PushFont(app.ui->at(TEXT_BODY));
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const float scale = font->FontSize > 0 ? size / font->FontSize : 1.0f;
+  const auto advance = [font, scale](uint32_t cp) {
+    return cp > 0xFFFF ? font->FallbackAdvanceX * scale : font->GetCharAdvance(static_cast<ImWchar>(cp)) * scale;
+  };
+  const float width = ImGui::GetContentRegionAvail().x;
+  for (std::string_view line : NOTICE_LINES) {
+    if (line.empty()) {
+      ImGui::TextUnformatted(" ");
+      continue;
+    }
+    for (const std::string& piece : wrap_line(line, width, advance)) ImGui::TextUnformatted(piece.c_str());
+  }
+  if (app.ui) ImGui::PopFont();
+}
+
+}  // namespace lingban

@@ -1,0 +1,102 @@
+#include "app/panel_logic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gen/word_library.h"
+
+namespace lingban {
+
+float centre_max_mm(LayoutMode mode) {
+  switch (mode) {
+    case LayoutMode::Poster: return 250;
+    case LayoutMode::Single: return 150;
+    case LayoutMode::Screen: break;
+  }
+  return 200;
+}
+
+float outer_max_mm(LayoutMode mode) {
+  switch (mode) {
+    case LayoutMode::Poster: return 380;
+    case LayoutMode::Single: return 190;
+    case LayoutMode::Screen: break;
+  }
+  return 400;
+}
+
+SliderRange centre_slider_range(LayoutMode mode) { return {8, centre_max_mm(mode)}; }
+
+SliderRange outer_slider_range(float centre_mm, LayoutMode mode) {
+  const float hi = outer_max_mm(mode);
+  return {std::min(centre_mm + 2, hi - 1), hi};
+}
+
+float default_centre_mm(int profile) {
+  static const BoardSettings defaults(0);
+  return defaults.center_mm.at(static_cast<size_t>(std::clamp(profile, 0, PROFILE_COUNT - 1)));
+}
+
+void set_centre_coin(BoardSettings& s) { current_center_mm(s) = 26; }
+
+void reset_centre_default(BoardSettings& s) { current_center_mm(s) = default_centre_mm(profile_index(s)); }
+
+bool board_is_disc(const BoardSettings& s) {
+  switch (s.mode) {
+    case LayoutMode::Poster: return true;
+    case LayoutMode::Single: return !s.single_grid;
+    case LayoutMode::Screen: break;
+  }
+  return !s.screen_grid;
+}
+
+std::optional<std::string> other_font_name(std::string_view text) {
+  const std::vector<uint32_t> cps = utf8_code_points(text);
+  size_t a = 0, b = cps.size();
+  while (a < b && is_white_space(cps[a])) ++a;
+  while (b > a && is_white_space(cps[b - 1])) --b;
+  if (a == b) return std::nullopt;
+  return word_to_utf8(std::vector<uint32_t>(cps.begin() + static_cast<std::ptrdiff_t>(a),
+                                            cps.begin() + static_cast<std::ptrdiff_t>(b)));
+}
+
+bool apply_other_font(BoardSettings& s, std::string_view text) {
+  std::optional<std::string> name = other_font_name(text);
+  if (!name) return false;
+  s.font = std::move(*name);
+  return true;
+}
+
+float snap_to_step(float value, float lo, float hi, float step) {
+  if (!(value >= lo)) return lo;
+  if (value >= hi) return hi;
+  if (step <= 0) return value;
+  const float steps = std::round((value - lo) / step);
+  return std::clamp(lo + steps * step, lo, hi);
+}
+
+void new_batch(BoardSettings& s) { s.seed = fresh_seed(); }
+
+std::string poster_info_line(bool a3, uint64_t count) {
+  return std::string("圓盤直徑約 ") + (a3 ? "56.2" : "38.8") + " 公分，共 " + std::to_string(count) + " 字";
+}
+
+std::string count_info_line(uint64_t count) { return "共 " + std::to_string(count) + " 字"; }
+
+std::string circle_button_label(const BoardSettings& s) {
+  const size_t n = current_circles(s).size();
+  if (n == 0) return "圓圈文字管理";
+  return "圓圈文字管理（" + std::to_string(n) + " 個圓圈）";
+}
+
+const char* print_hint(LayoutMode mode) {
+  if (mode == LayoutMode::Poster) return "列印時縮放選「實際大小」。印好沿灰色虛線剪掉內側白邊，四張對齊拼成一張。";
+  return "列印時縮放選「實際大小」。";
+}
+
+std::string configs_section_title(size_t count) {
+  return "記住的配置（" + std::to_string(count) + "）###saved_configs";
+}
+
+}  // namespace lingban

@@ -1,0 +1,60 @@
+// The settings panel's decisions that need no window: slider ranges per product, the centre
+// buttons, the other-font text, the info lines and button labels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/board_settings.h"
+
+namespace lingban {
+
+// Largest centre diameter of the slider, by mode: 250, 150, 200 mm.
+float centre_max_mm(LayoutMode mode);
+// Largest outer-ring diameter of the slider, by mode: 380, 190, 400 mm.
+float outer_max_mm(LayoutMode mode);
+
+struct SliderRange {
+  float lo = 0, hi = 0;
+  bool operator==(const SliderRange&) const = default;
+};
+// Centre-diameter slider: 8 .. the mode's maximum.
+SliderRange centre_slider_range(LayoutMode mode);
+// Outer-ring slider: min(centre + 2, outer max − 1) .. outer max.
+SliderRange outer_slider_range(float centre_mm, LayoutMode mode);
+
+// The default centre diameter of a profile.
+float default_centre_mm(int profile);
+// "十元硬幣 26" and "恢復預設": the current profile's centre diameter.
+void set_centre_coin(BoardSettings& s);
+void reset_centre_default(BoardSettings& s);
+
+// Poster, single sheet with single_grid false, full screen with screen_grid false.
+bool board_is_disc(const BoardSettings& s);
+
+// "套用": the text trimmed of white space at both ends; nothing when nothing remains.
+std::optional<std::string> other_font_name(std::string_view text);
+// Applies "套用" to the settings; true when the font setting was set.
+bool apply_other_font(BoardSettings& s, std::string_view text);
+
+// A slider value put on its step grid counted from lo, inside lo..hi.
+float snap_to_step(float value, float lo, float hi, float step);
+
+// "換一批字（重新隨機）": a fresh seed from the clock.
+void new_batch(BoardSettings& s);
+
+// Gray info lines under the mode blocks.
+std::string poster_info_line(bool a3, uint64_t count);  // "圓盤直徑約 38.8 公分，共 {} 字"
+std::string count_info_line(uint64_t count);             // "共 {} 字"
+// "圓圈文字管理（{} 個圓圈）", or "圓圈文字管理" without circles.
+std::string circle_button_label(const BoardSettings& s);
+// The printing hint under the paper output buttons.
+const char* print_hint(LayoutMode mode);
+
+// The title of the saved-configuration section, with a fixed identity so the folding survives a
+// change of the count: "記住的配置（{}）###saved_configs".
+std::string configs_section_title(size_t count);
+
+}  // namespace lingban

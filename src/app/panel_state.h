@@ -1,0 +1,54 @@
+// What the settings panel keeps in the App besides the settings: the save dialog and the export
+// it is for, the background export thread, and the services the panel's buttons reach (folders
+// and openers), which tests replace.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/save_dialog.h"
+#include "export/export_job.h"
+
+namespace lingban {
+
+// The thread of the running export job. A new job waits for the previous thread to end (it
+// already sent its message); the window waits for a running job when it closes, so no file is
+// left half-written.
+class ExportThread {
+ public:
+  ExportThread() = default;
+  ExportThread(const ExportThread&) = delete;
+  ExportThread& operator=(const ExportThread&) = delete;
+  ~ExportThread() { join(); }
+  // Starts the work on a new thread; failing to start a thread stops the program.
+  void run(std::function<void()> work);
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+struct PanelState {
+  // The save dialog and the export kind it was opened for.
+  SaveDialog save_dialog;
+  std::optional<ExportKind> save_kind;
+  // Folder the last chosen file was in, where the next save dialog starts.
+  std::filesystem::path last_save_folder;
+  // Whether the desktop's own dialog may be used (tests switch it off).
+  bool desktop_dialogs = true;
+
+  ExportThread export_thread;
+
+  // Folder of the word files and the print folder; empty means the program's data folder.
+  std::filesystem::path data_folder;
+  // Opens a finished print (empty: the desktop's program); tests record the calls.
+  DesktopOpener export_opener;
+  // Opens "詞庫.txt" for editing (empty: the desktop's program, without waiting).
+  std::function<void(const std::filesystem::path&)> text_opener;
+};
+
+}  // namespace lingban

@@ -1,0 +1,483 @@
+#include "app/save_dialog.h"
+
+#include <GLFW/glfw3.h>
+#include <fcntl.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "app/app.h"
+#include "app/overlay.h"
+#include "app/style.h"
+#include "app/ui_fonts.h"
+#include "gen/word_library.h"
+#include "platform/error_text.h"
+
+extern char** environ;
+
+namespace lingban {
+
+namespace {
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  const std::string_view end = text.substr(text.size() - tail.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (lower_ascii(end[i]) != lower_ascii(tail[i])) return false;
+  }
+  return true;
+}
+
+// Trims Unicode white space from both ends of a UTF-8 text.
+std::string trim_text(std::string_view text) {
+  const std::vector<uint32_t> cps = utf8_code_points(text);
+  size_t a = 0, b = cps.size();
+  while (a < b && is_white_space(cps[a])) ++a;
+  while (b > a && is_white_space(cps[b - 1])) --b;
+  return word_to_utf8(std::vector<uint32_t>(cps.begin() + static_cast<std::ptrdiff_t>(a),
+                                            cps.begin() + static_cast<std::ptrdiff_t>(b)));
+}
+
+bool is_executable_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+void reap_in_background(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+std::string with_extension(std::string_view path, std::string_view extension) {
+  const std::string dotted = "." + std::string(extension);
+  if (ends_with_ignoring_case(path, dotted)) return std::string(path);
+  return std::string(path) + dotted;
+}
+
+// ---- Desktop dialog -----------------------------------------------------------------------------
+
+std::optional<DesktopDialogTool> find_desktop_dialog(std::string_view path_variable) {
+  const struct {
+    DesktopDialogKind kind;
+    const char* name;
+  } tools[] = {{DesktopDialogKind::Zenity, "zenity"}, {DesktopDialogKind::Kdialog, "kdialog"}};
+  for (const auto& tool : tools) {
+    size_t start = 0;
+    while (start <= path_variable.size()) {
+      size_t colon = path_variable.find(':', start);
+      if (colon == std::string_view::npos) colon = path_variable.size();
+      const std::string_view dir = path_variable.substr(start, colon - start);
+      // Only absolute folders: a relative entry would depend on the current folder.
+      if (!dir.empty() && dir.front() == '/') {
+        const std::filesystem::path candidate = std::filesystem::path(std::string(dir)) / tool.name;
+        if (is_executable_file(candidate)) return DesktopDialogTool{tool.kind, candidate};
+      }
+      start = colon + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<DesktopDialogTool> find_desktop_dialog() {
+  const char* path = std::getenv("PATH");
+  return find_desktop_dialog(path ? std::string_view(path) : std::string_view());
+}
+
+std::vector<std::string> desktop_dialog_args(const DesktopDialogTool& tool, const SaveRequest& request) {
+  const std::string start = (request.folder / std::filesystem::u8path(request.file_name)).string();
+  const std::string pattern = "*." + request.extension;
+  if (tool.kind == DesktopDialogKind::Kdialog) {
+    return {tool.program.string(), "--title", request.title, "--getsavefilename", start,
+            pattern + "|" + request.filter_name};
+  }
+  return {tool.program.string(),
+          "--file-selection",
+          "--save",
+          "--confirm-overwrite",
+          "--title=" + request.title,
+          "--filename=" + start,
+          "--file-filter=" + request.filter_name + " | " + pattern};
+}
+
+DesktopDialogRun::~DesktopDialogRun() { cancel(); }
+
+void DesktopDialogRun::cancel() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    reap_in_background(pid_);
+    pid_ = -1;
+  }
+  finish();
+}
+
+void DesktopDialogRun::finish() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string DesktopDialogRun::start(const std::vector<std::string>& args) {
+  if (pid_ > 0 || args.empty()) return "對話框已經開著";
+  output_.clear();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return error_text(errno);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return error_text(rc);
+  }
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  pid_ = pid;
+  fd_ = fds[0];
+  return {};
+}
+
+DesktopDialogRun::State DesktopDialogRun::poll(std::string& chosen) {
+  if (pid_ <= 0) return State::Failed;
+  // Drain what the dialog wrote so far, so it never blocks on a full pipe.
+  char buf[4096];
+  for (;;) {
+    if (fd_ < 0) break;
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      output_.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) finish();
+    else if (errno == EINTR) continue;
+    break;
+  }
+  int status = 0;
+  const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+  if (done == 0) return State::Running;
+  if (done < 0 && errno == EINTR) return State::Running;
+  pid_ = -1;
+  // Whatever is still in the pipe after the exit.
+  while (fd_ >= 0) {
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      output_.append(buf, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      finish();
+    }
+  }
+  if (done < 0 || !WIFEXITED(status)) return State::Failed;
+  if (WEXITSTATUS(status) == 1) return State::Cancelled;
+  if (WEXITSTATUS(status) != 0) return State::Failed;
+  const size_t eol = output_.find('\n');
+  chosen = output_.substr(0, eol);
+  if (!chosen.empty() && chosen.back() == '\r') chosen.pop_back();
+  return chosen.empty() ? State::Cancelled : State::Chosen;
+}
+
+// ---- In-window dialog -------------------------------------------------------------------------
+
+FolderListing list_save_folder(const std::filesystem::path& folder, std::string_view extension) {
+  FolderListing out;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    out.error = "讀不到資料夾：" + error_text(ec);
+    return out;
+  }
+  const std::string dotted = "." + std::string(extension);
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    std::error_code ec2;
+    if (it->is_directory(ec2)) {
+      out.folders.push_back(name);
+    } else if (ends_with_ignoring_case(name, dotted)) {
+      out.files.push_back(name);
+    }
+  }
+  std::sort(out.folders.begin(), out.folders.end());
+  std::sort(out.files.begin(), out.files.end());
+  return out;
+}
+
+SaveTarget check_save_target(std::string_view folder_text, std::string_view name_text, std::string_view extension) {
+  SaveTarget out;
+  const std::string name = trim_text(name_text);
+  const std::string folder = trim_text(folder_text);
+  if (name.empty()) {
+    out.error = "請輸入檔名";
+    return out;
+  }
+  if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+    out.error = "檔名不能有「/」";
+    return out;
+  }
+  if (name == "." || name == "..") {
+    out.error = "檔名不能是「" + name + "」";
+    return out;
+  }
+  std::error_code ec;
+  const std::filesystem::path dir(folder.empty() ? std::string(".") : folder);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    out.error = "找不到資料夾「" + folder + "」";
+    return out;
+  }
+  out.path = dir / with_extension(name, extension);
+  const std::filesystem::file_status st = std::filesystem::status(out.path, ec);
+  if (std::filesystem::is_directory(st)) {
+    out.error = "「" + out.path.filename().string() + "」是資料夾";
+    return out;
+  }
+  out.exists = std::filesystem::exists(st);
+  return out;
+}
+
+void SaveDialog::open(const SaveRequest& request, const std::optional<DesktopDialogTool>& tool) {
+  close();
+  request_ = request;
+  if (tool && desktop_.start(desktop_dialog_args(*tool, request)).empty()) return;
+  open_in_window(request.folder, request.file_name);
+}
+
+void SaveDialog::open_in_window(const std::filesystem::path& folder, const std::string& name) {
+  in_window_.emplace();
+  in_window_->folder_text = folder.string();
+  in_window_->name_text = name;
+}
+
+void SaveDialog::close() {
+  desktop_.cancel();
+  in_window_.reset();
+}
+
+std::optional<std::string> SaveDialog::poll_desktop() {
+  if (!desktop_.running()) return std::nullopt;
+  std::string chosen;
+  switch (desktop_.poll(chosen)) {
+    case DesktopDialogRun::State::Running:
+      return std::nullopt;
+    case DesktopDialogRun::State::Cancelled:
+      return std::nullopt;
+    case DesktopDialogRun::State::Failed:
+      open_in_window(request_.folder, request_.file_name);
+      return std::nullopt;
+    case DesktopDialogRun::State::Chosen:
+      break;
+  }
+  const std::string path = with_extension(chosen, request_.extension);
+  std::error_code ec;
+  if (path != chosen && std::filesystem::exists(path, ec)) {
+    // The dialog asked about the name without its extension; ask about the real one here.
+    const std::filesystem::path p(path);
+    open_in_window(p.parent_path(), p.filename().string());
+    in_window_->confirm = p;
+    return std::nullopt;
+  }
+  return path;
+}
+
+void SaveDialog::enter_folder(const std::string& name) {
+  if (!in_window_) return;
+  in_window_->folder_text = (std::filesystem::path(in_window_->folder_text) / name).string();
+  in_window_->confirm.reset();
+  in_window_->error.clear();
+}
+
+void SaveDialog::go_up() {
+  if (!in_window_) return;
+  std::filesystem::path p = std::filesystem::path(trim_text(in_window_->folder_text)).lexically_normal();
+  if (p.has_filename() || p.string().size() > 1) {
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    p = std::filesystem::path(s).parent_path();
+  }
+  if (p.empty()) p = "/";
+  in_window_->folder_text = p.string();
+  in_window_->confirm.reset();
+  in_window_->error.clear();
+}
+
+std::optional<std::string> SaveDialog::press_save() {
+  if (!in_window_) return std::nullopt;
+  const SaveTarget t = check_save_target(in_window_->folder_text, in_window_->name_text, request_.extension);
+  in_window_->error = t.error;
+  in_window_->confirm.reset();
+  if (!t.error.empty()) return std::nullopt;
+  if (t.exists) {
+    in_window_->confirm = t.path;
+    return std::nullopt;
+  }
+  const std::string path = t.path.string();
+  close();
+  return path;
+}
+
+std::optional<std::string> SaveDialog::confirm_replace() {
+  if (!in_window_ || !in_window_->confirm) return std::nullopt;
+  const std::string path = in_window_->confirm->string();
+  close();
+  return path;
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+namespace {
+
+void gold_button_colours() {
+  ImGui::PushStyleColor(ImGuiCol_Button, COLOUR_GOLD);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, rgb(232, 190, 104));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, rgb(190, 146, 60));
+  ImGui::PushStyleColor(ImGuiCol_Text, rgb(20, 20, 24));
+}
+
+std::optional<std::string> draw_in_window(App& app, SaveDialog& dialog) {
+  InWindowSave& st = *dialog.in_window();
+  const SaveRequest& req = dialog.request();
+  UiFonts* ui = app.ui;
+  auto note = [ui](std::string_view t) {
+    if (ui) ui->note(t);
+  };
+  std::optional<std::string> result;
+  bool cancel = false;
+
+  const float s = ui_scale();
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const float card_w = std::clamp(vp->Size.x / s - 120, 400.0f, 640.0f);
+  if (begin_modal_card({"##save_dialog", card_w, 0, 16}) && app.shell) app.shell->request_repaint();
+
+  note(req.title);
+  if (ui) ImGui::PushFont(ui->at(TEXT_HEADING));
+  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GOLD);
+  ImGui::TextUnformatted(req.title.c_str());
+  ImGui::PopStyleColor();
+  if (ui) ImGui::PopFont();
+
+  // Folder row.
+  const std::string trimmed_folder = trim_text(st.folder_text);
+  if (st.listed_folder != trimmed_folder || st.listed_folder.empty()) {
+    st.listed_folder = trimmed_folder;
+    st.listing = list_save_folder(trimmed_folder.empty() ? "." : trimmed_folder, req.extension);
+    for (const std::string& f : st.listing.folders) note(f);
+    for (const std::string& f : st.listing.files) note(f);
+    note(st.listing.error);
+  }
+  note(st.folder_text);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("資料夾");
+  ImGui::SameLine();
+  const float up_w = ImGui::CalcTextSize("上一層").x + 2 * ImGui::GetStyle().FramePadding.x;
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - up_w - ImGui::GetStyle().ItemSpacing.x);
+  if (ImGui::InputText("##save_folder", &st.folder_text)) st.confirm.reset();
+  ImGui::SameLine();
+  if (ImGui::Button("上一層")) dialog.go_up();
+
+  // Folder contents: sub-folders to enter, files of the same kind to pick a name from.
+  ImGui::BeginChild("##save_listing", ImVec2(0, pt(220)), true);
+  std::optional<std::string> enter;
+  if (!st.listing.error.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, rgb(224, 96, 96));
+    ImGui::TextWrapped("%s", st.listing.error.c_str());
+    ImGui::PopStyleColor();
+  }
+  for (const std::string& f : st.listing.folders) {
+    const std::string label = f + "/";
+    if (ImGui::Selectable(label.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) enter = f;
+  }
+  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GRAY_TEXT);
+  for (const std::string& f : st.listing.files) {
+    if (ImGui::Selectable(f.c_str(), f == st.name_text)) {
+      st.name_text = f;
+      st.confirm.reset();
+      st.error.clear();
+    }
+  }
+  ImGui::PopStyleColor();
+  ImGui::EndChild();
+  if (enter) dialog.enter_folder(*enter);
+
+  // File name row.
+  note(st.name_text);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("檔名");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  const bool enter_pressed =
+      ImGui::InputText("##save_name", &st.name_text, ImGuiInputTextFlags_EnterReturnsTrue);
+  if (ImGui::IsItemEdited()) {
+    st.confirm.reset();
+    st.error.clear();
+  }
+
+  if (!st.error.empty()) {
+    note(st.error);
+    ImGui::PushStyleColor(ImGuiCol_Text, rgb(224, 96, 96));
+    ImGui::TextWrapped("%s", st.error.c_str());
+    ImGui::PopStyleColor();
+  }
+
+  if (st.confirm) {
+    const std::string question = "「" + st.confirm->filename().string() + "」已經存在，要取代它嗎？";
+    note(question);
+    ImGui::PushStyleColor(ImGuiCol_Text, rgb(255, 170, 150));
+    ImGui::TextWrapped("%s", question.c_str());
+    ImGui::PopStyleColor();
+    gold_button_colours();
+    const bool replace = ImGui::Button("取代");
+    ImGui::PopStyleColor(4);
+    ImGui::SameLine();
+    if (ImGui::Button("不要取代")) st.confirm.reset();
+    if (replace) result = dialog.confirm_replace();
+  } else {
+    gold_button_colours();
+    const bool save = ImGui::Button("存檔", ImVec2(pt(90), 0));
+    ImGui::PopStyleColor(4);
+    ImGui::SameLine();
+    if (ImGui::Button("取消")) cancel = true;
+    if (save || enter_pressed) result = dialog.press_save();
+  }
+  if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) cancel = true;
+  end_modal_card();
+  if (cancel) dialog.close();
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::string> save_dialog_frame(App& app, SaveDialog& dialog) {
+  if (dialog.desktop_running()) {
+    std::optional<std::string> chosen = dialog.poll_desktop();
+    // Watch the dialog without blocking: look again shortly.
+    if (dialog.active() && app.shell) app.shell->request_repaint_after(0.1);
+    if (chosen) return chosen;
+  }
+  if (dialog.in_window()) return draw_in_window(app, dialog);
+  return std::nullopt;
+}
+
+}  // namespace lingban

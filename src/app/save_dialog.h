@@ -1,0 +1,137 @@
+// Choosing where to save a file: the desktop's own save dialog (zenity or kdialog, started with an
+// argument vector and watched without blocking the window) when one is installed, otherwise a
+// save dialog drawn in the window (folder, file name, overwrite warning).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lingban {
+
+struct App;
+
+struct SaveRequest {
+  std::string title;             // dialog title
+  std::string filter_name;       // "PNG 圖片", "PDF"
+  std::string extension;         // "png", "pdf" (no dot)
+  std::string file_name;         // the suggested name, with its extension
+  std::filesystem::path folder;  // where the dialog starts
+};
+
+// The file name with ".{extension}" appended unless it already ends with it (any letter case).
+std::string with_extension(std::string_view path, std::string_view extension);
+
+// ---- Desktop dialog ---------------------------------------------------------------------------
+
+enum class DesktopDialogKind : uint8_t { Zenity, Kdialog };
+
+struct DesktopDialogTool {
+  DesktopDialogKind kind = DesktopDialogKind::Zenity;
+  std::filesystem::path program;  // full path of the program
+};
+
+// The first of zenity and kdialog found as an executable file in the folders of a PATH text.
+std::optional<DesktopDialogTool> find_desktop_dialog(std::string_view path_variable);
+// The same for this process's PATH.
+std::optional<DesktopDialogTool> find_desktop_dialog();
+
+// The argument vector (program first) that asks the tool for a file to save.
+std::vector<std::string> desktop_dialog_args(const DesktopDialogTool& tool, const SaveRequest& request);
+
+// A desktop dialog running as a child process, its answer read from its standard output.
+class DesktopDialogRun {
+ public:
+  enum class State : uint8_t { Running, Chosen, Cancelled, Failed };
+
+  DesktopDialogRun() = default;
+  DesktopDialogRun(const DesktopDialogRun&) = delete;
+  DesktopDialogRun& operator=(const DesktopDialogRun&) = delete;
+  // Ends a dialog still open.
+  ~DesktopDialogRun();
+
+  // Starts the program; empty on success, else the error text.
+  std::string start(const std::vector<std::string>& args);
+  // Checks without waiting. Chosen gives the first line of the answer in `chosen`.
+  State poll(std::string& chosen);
+  bool running() const { return pid_ > 0; }
+  // Ends the dialog if it is still open.
+  void cancel();
+
+ private:
+  void finish();
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string output_;
+};
+
+// ---- In-window dialog ---------------------------------------------------------------------------
+
+struct FolderListing {
+  std::vector<std::string> folders;  // sub-folders, sorted, hidden ones left out
+  std::vector<std::string> files;    // files with the extension, sorted
+  std::string error;                 // when the folder cannot be read
+};
+
+// What the in-window dialog shows of a folder.
+FolderListing list_save_folder(const std::filesystem::path& folder, std::string_view extension);
+
+struct SaveTarget {
+  std::filesystem::path path;  // folder / name with the extension
+  bool exists = false;         // a file of that name is there (saving replaces it)
+  std::string error;           // why this cannot be saved; empty when it can
+};
+
+// Checks a folder text and a file name typed into the in-window dialog.
+SaveTarget check_save_target(std::string_view folder, std::string_view name, std::string_view extension);
+
+struct InWindowSave {
+  std::string folder_text;
+  std::string name_text;
+  std::string listed_folder;  // the folder `listing` belongs to
+  FolderListing listing;
+  std::optional<std::filesystem::path> confirm;  // the existing file waiting for "取代"
+  std::string error;
+};
+
+// One save dialog at a time.
+class SaveDialog {
+ public:
+  // Opens the desktop dialog when a tool is given and it starts, else the in-window dialog.
+  void open(const SaveRequest& request, const std::optional<DesktopDialogTool>& tool);
+  bool active() const { return desktop_.running() || in_window_.has_value(); }
+  bool desktop_running() const { return desktop_.running(); }
+  InWindowSave* in_window() { return in_window_ ? &*in_window_ : nullptr; }
+  const SaveRequest& request() const { return request_; }
+  void close();
+
+  // Desktop dialog: the chosen path once it was given (with the extension). A dialog that
+  // failed gives way to the in-window one; a name that had to get its extension and then names
+  // an existing file goes to the in-window dialog for the overwrite question.
+  std::optional<std::string> poll_desktop();
+
+  // In-window actions.
+  void enter_folder(const std::string& name);
+  void go_up();
+  // "存檔": the path when it can be written now; otherwise sets the error or the overwrite question.
+  std::optional<std::string> press_save();
+  // "取代" after the overwrite question.
+  std::optional<std::string> confirm_replace();
+
+ private:
+  void open_in_window(const std::filesystem::path& folder, const std::string& name);
+  SaveRequest request_;
+  DesktopDialogRun desktop_;
+  std::optional<InWindowSave> in_window_;
+};
+
+// Draws the in-window dialog as a modal card when it is open and polls a desktop dialog; the
+// chosen path is returned once.
+std::optional<std::string> save_dialog_frame(App& app, SaveDialog& dialog);
+
+}  // namespace lingban

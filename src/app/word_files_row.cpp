@@ -1,0 +1,41 @@
+#include "app/word_files_row.h"
+
+#include <imgui.h>
+
+#include <chrono>
+
+#include "app/app.h"
+#include "app/ui_fonts.h"
+#include "export/export_actions.h"
+#include "gen/word_library.h"
+#include "platform/open_file.h"
+
+namespace lingban {
+
+void export_word_files(App& app) {
+  const ExportResult r = export_builtin_word_files(panel_data_folder(app));
+  // Whether an editor opened is not reported; the window must not wait for it.
+  if (app.panel.text_opener) {
+    app.panel.text_opener(r.library_file);
+  } else {
+    (void)open_with_desktop_app(r.library_file, std::chrono::milliseconds(0));
+  }
+  app.status = r.status;
+}
+
+void reload_word_files(App& app) {
+  app.words = load_word_sources(panel_data_folder(app));
+  app.status = word_sources_reload_status(app.words);
+  app.board_key.clear();
+}
+
+void draw_word_library_row(App& app) {
+  if (ImGui::Button("匯出詞庫來改")) export_word_files(app);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("把內建詞庫存到 exe 旁邊，改好後程式會優先用你的版本");
+  ImGui::SameLine();
+  if (ImGui::Button("重新讀取")) reload_word_files(app);
+  const std::string line = word_sources_in_use_text(app.words);
+  ImGui::TextUnformatted(line.c_str());
+}
+
+}  // namespace lingban

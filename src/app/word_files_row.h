@@ -1,0 +1,18 @@
+// The word-library row of the settings panel: "匯出詞庫來改" copies the built-in word library and
+// common characters next to the program (never over an existing file) and opens 詞庫.txt for
+// editing; "重新讀取" loads the word sources again and rebuilds the board with the same seed.
+#pragma once
+
+namespace lingban {
+
+struct App;
+
+// "匯出詞庫來改".
+void export_word_files(App& app);
+// "重新讀取".
+void reload_word_files(App& app);
+
+// The two buttons, then "目前用：…".
+void draw_word_library_row(App& app);
+
+}  // namespace lingban
