@@ -1,6 +1,7 @@
 // Board images: paper strength, fading, circles, culling, strokes, and bad geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -210,6 +211,43 @@ TEST(BoardImage, BoldWidensStrokesByTheStatedFraction) {
   // 1.5 adds a stroke of 0.0525 × 200 = 10.5 px centred on the edge: 5.25 px on each side.
   EXPECT_NEAR(ink_run(1.5f), 110.5, 1.0);
   EXPECT_NEAR(ink_run(0.5f), 103.5, 1.0);
+}
+
+// Ink along the middle row, in pixels (partial pixels counted by their coverage).
+double ink_width(const Image& im, uint32_t row) {
+  double w = 0;
+  for (uint32_t x = 0; x < im.width; ++x) w += (255 - at(im, x, row)[0]) / 255.0;
+  return w;
+}
+
+// Thin strokes (small characters) are drawn as the outline grown by half the stroke, whichever way
+// the font turns its contours; holes shrink by the same amount.
+TEST(BoardImage, ThinBoldStrokesGrowTheInkByTheStrokeWidth) {
+  for (bool reversed : {false, true}) {
+    auto o = std::make_shared<GlyphOutline>();
+    // A square ring: outer half-side 256, hole half-side 128 turned the other way.
+    std::vector<PointF> outer = {{-256, -256}, {256, -256}, {256, 256}, {-256, 256}};
+    std::vector<PointF> inner = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
+    if (reversed) {
+      std::reverse(outer.begin(), outer.end());
+      std::reverse(inner.begin(), inner.end());
+    }
+    for (const auto& ring : {outer, inner}) {
+      o->verbs.insert(o->verbs.end(), {PathVerb::Move, PathVerb::Line, PathVerb::Line, PathVerb::Line, PathVerb::Close});
+      o->points.insert(o->points.end(), ring.begin(), ring.end());
+    }
+    std::shared_ptr<const GlyphOutline> ring = o;
+    Board b;
+    b.page_w = 60;
+    b.page_h = 60;
+    b.placements.push_back(glyph(30, 30, 40));  // ring 20 px wide outside, hole 10 px
+    OutlineSource src = [ring](uint32_t) { return ring; };
+    const Image plain = render_board(b, src, paper_style(0), 0, 0, 1, 60, 60);
+    EXPECT_NEAR(ink_width(plain, 30), 10.0, 0.05);  // 20 − 10
+    // bold 0.5: stroke 0.7 px; the ring grows 0.35 px outward and the hole shrinks as much.
+    const Image bold = render_board(b, src, paper_style(0.5f), 0, 0, 1, 60, 60);
+    EXPECT_NEAR(ink_width(bold, 30), 10.0 + 4 * 0.35, 0.1) << reversed;
+  }
 }
 
 TEST(BoardImage, OriginScaleAndClockwiseRotation) {
