@@ -612,7 +612,11 @@ TEST(GlyphSet, NotesNewCharactersAndMergesRanges) {
   EXPECT_EQ(r[0], 0x20);
   EXPECT_EQ(r[1], 0x7E);
   // Every listed character lies in some range.
-  for (uint32_t cp : {0x9748u, 0x677Fu, 0x3001u}) {
+  EXPECT_FALSE(g.contains(0x3001));
+  EXPECT_TRUE(g.note("、"));
+  const std::vector<uint16_t> r2 = g.ranges();
+  EXPECT_EQ(r2.size(), r.size() + 2) << "a lone character is a range of its own";
+  for (uint32_t cp : {0x9748u, 0x677Fu}) {
     bool found = false;
     for (size_t i = 0; i + 1 < r.size(); i += 2) found |= (cp >= r[i] && cp <= r[i + 1]);
     EXPECT_TRUE(found) << cp;

@@ -75,6 +75,8 @@ int run_app(const StartOptions& opts) {
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  // Shown once the first frame is drawn, so the window never shows uninitialised content.
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   const std::string title = window_title(executable_modified_date());
   GLFWwindow* window = glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, title.c_str(), nullptr, nullptr);
   if (!window) {
@@ -123,6 +125,17 @@ int run_app(const StartOptions& opts) {
     WordLibrary words = load_word_sources(program_folders().data);
     init_app(app, std::move(loaded), opts, std::move(font), std::move(words));
     app.config_names = list_configs(app.config_folder);
+    // Texts the first frame shows, so the first atlas already holds them.
+    fonts.note(app.status);
+    fonts.note(app.face_in_use);
+    fonts.note(app.settings.center);
+    for (const std::string& c : app.settings.corners) fonts.note(c);
+    fonts.note(app.settings.fixed);
+    fonts.note(app.settings.font);
+    for (const auto& list : app.settings.circles) {
+      for (const Circle& c : list) fonts.note(c.text);
+    }
+    for (const std::string& n : app.config_names) fonts.note(n);
   }
 
   while (!glfwWindowShouldClose(window)) {
@@ -150,6 +163,7 @@ int run_app(const StartOptions& opts) {
       app.shot_done->store(true);
     }
     glfwSwapBuffers(window);
+    if (shell.frames() == 1) glfwShowWindow(window);
     shell.apply_cursor(ImGui::GetMouseCursor());
     // Texts met for the first time this frame: redraw once the atlas holds them.
     if (fonts.needs_rebuild()) shell.request_repaint();

@@ -19,4 +19,7 @@ if(EXISTS ${OUT})
     return()
   endif()
 endif()
-file(WRITE ${OUT} "${body}")
+# Written beside the target and renamed over it, so a compiler never reads half a file.
+string(RANDOM LENGTH 8 tag)
+file(WRITE ${OUT}.${tag}.tmp "${body}")
+file(RENAME ${OUT}.${tag}.tmp ${OUT})

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lingban {
 
@@ -22,17 +25,25 @@ void UiFonts::init(float scale) {
   set_ui_scale(scale_);
   file_ = find_interface_font();
   if (file_) {
-    std::ifstream in(file_->file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty()) {
-      file_.reset();
-    } else {
-      bytes_ = std::move(bytes);
+    const int fd = ::open(file_->file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        bytes_ = static_cast<const unsigned char*>(p);
+        size_ = static_cast<size_t>(st.st_size);
+      }
     }
+    if (fd >= 0) ::close(fd);
+    if (!bytes_) file_.reset();
   }
   glyphs_.note(ui_source_text());
-  for (float size : {TEXT_SMALL, TEXT_BODY, TEXT_HEADING}) fonts_.emplace(static_cast<int>(std::lround(size * 10)), nullptr);
+  for (float size : INITIAL_TEXT_SIZES) fonts_.emplace(static_cast<int>(std::lround(size * 10)), nullptr);
   dirty_ = true;
+}
+
+UiFonts::~UiFonts() {
+  if (bytes_) ::munmap(const_cast<unsigned char*>(bytes_), size_);
 }
 
 ImFont* UiFonts::at(float points) {
@@ -75,7 +86,7 @@ void UiFonts::rebuild() {
       cfg.OversampleH = 1;
       cfg.OversampleV = 1;
       cfg.PixelSnapH = true;
-      font = atlas->AddFontFromMemoryTTF(bytes_.data(), static_cast<int>(bytes_.size()), px, &cfg,
+      font = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(bytes_), static_cast<int>(size_), px, &cfg,
                                          reinterpret_cast<const ImWchar*>(ranges_.data()));
     } else {
       ImFontConfig cfg;

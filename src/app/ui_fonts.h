@@ -23,6 +23,8 @@ namespace lingban {
 inline constexpr float TEXT_SMALL = 12;
 inline constexpr float TEXT_BODY = 15;
 inline constexpr float TEXT_HEADING = 20;
+// Sizes built from the start: small, the poster's sheet labels, body, large buttons, headings.
+inline constexpr float INITIAL_TEXT_SIZES[] = {12, 13, 15, 17, 20};
 
 // Pixels of the toolkit's coordinates per point (the window's content scale); 1 until set.
 float ui_scale();
@@ -35,6 +37,7 @@ class UiFonts {
   // Finds and reads the interface font; without one the toolkit's own font is used.
   // scale = pixels per point of the window's content.
   void init(float scale);
+  ~UiFonts();
   float scale() const { return scale_; }
 
   GlyphSet& glyphs() { return glyphs_; }
@@ -57,7 +60,9 @@ class UiFonts {
  private:
   float scale_ = 1;
   std::optional<FontMatch> file_;
-  std::vector<unsigned char> bytes_;
+  // The font file, mapped read-only (the atlas builder only reads it).
+  const unsigned char* bytes_ = nullptr;
+  size_t size_ = 0;
   GlyphSet glyphs_;
   std::vector<uint16_t> ranges_;
   // Size in tenths of a point → font in the current atlas (nullptr until built).

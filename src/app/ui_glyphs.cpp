@@ -8,12 +8,8 @@ GlyphSet::GlyphSet() {
   auto add = [this](uint32_t a, uint32_t b) {
     for (uint32_t c = a; c <= b; ++c) cps_.insert(c);
   };
-  add(0x20, 0x7E);      // ASCII
-  add(0xA0, 0xFF);      // Latin-1
-  add(0x2010, 0x2027);  // dashes, quotes, ellipsis
-  add(0x2190, 0x2193);  // arrows
-  add(0x3000, 0x301F);  // CJK punctuation and brackets
-  add(0xFF01, 0xFF5E);  // full-width forms
+  // Printable ASCII and the replacement character; everything else comes from the texts noted.
+  add(0x20, 0x7E);
   cps_.insert(0xFFFD);
 }
 

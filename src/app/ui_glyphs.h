@@ -13,7 +13,7 @@ namespace lingban {
 
 class GlyphSet {
  public:
-  // Starts with printable ASCII, Latin-1 and the common punctuation blocks.
+  // Starts with printable ASCII and U+FFFD.
   GlyphSet();
   // Adds the characters of a UTF-8 text; true when at least one was new. Characters beyond the
   // Basic Multilingual Plane cannot be held by the atlas and are skipped.
