@@ -447,6 +447,7 @@ struct PanelSnapshot {
   BoardSettings settings{0};
   std::string status;
   bool notice_open = false, circle_page_open = false, font_listed = true, dialog = false, exporting = false;
+  bool popup = false;  // a drop-down list is open (it needs a frame to measure itself)
   size_t configs = 0;
   std::optional<std::string> pending_delete;
   std::string board_key;
@@ -459,6 +460,7 @@ struct PanelSnapshot {
         font_listed(app.font_listed),
         dialog(save_dialog_open(app)),
         exporting(export_running(app)),
+        popup(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)),
         configs(app.config_names.size()),
         pending_delete(app.pending_delete),
         board_key(app.board_key) {}
@@ -469,8 +471,17 @@ struct PanelSnapshot {
 
 void draw_settings_panel(App& app) {
   const PanelSnapshot before(app);
+  // The panel region has no top and bottom margin; drop-down lists and tooltips opened from it
+  // get the usual window margins back.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pt(12), pt(8)));
   draw_panel_contents(app);
-  if (app.shell && !(PanelSnapshot(app) == before)) app.shell->request_repaint();
+  ImGui::PopStyleVar();
+  // A few frames: the toolkit sizes a newly opened list or card over two frames.
+  if (!(PanelSnapshot(app) == before)) app.panel.settle_frames = 3;
+  if (app.panel.settle_frames > 0) {
+    --app.panel.settle_frames;
+    if (app.shell) app.shell->request_repaint();
+  }
 }
 
 namespace {

@@ -49,6 +49,9 @@ struct PanelState {
   DesktopOpener export_opener;
   // Opens "詞庫.txt" for editing (empty: the desktop's program, without waiting).
   std::function<void(const std::filesystem::path&)> text_opener;
+
+  // Frames still to draw after a press changed something, so what it opened settles on screen.
+  int settle_frames = 0;
 };
 
 }  // namespace lingban
