@@ -356,20 +356,33 @@ void shape_glyph(const std::vector<cairo_path_data_t>& in, double x, double y, d
   out.xy.clear();
   out.contours.clear();
   double cx = x, cy = y;
+  // Points repeating the one before (and a closing point repeating the first) are dropped:
+  // every edge has a length and every corner a direction.
   auto add = [&](double px, double py) {
-    out.xy.push_back(px);
-    out.xy.push_back(py);
     cx = px;
     cy = py;
+    if (!out.contours.empty() && out.points() > out.contours.back().first && out.xy[out.xy.size() - 2] == px &&
+        out.xy.back() == py) {
+      return;
+    }
+    out.xy.push_back(px);
+    out.xy.push_back(py);
   };
+  bool open = false;  // the last contour still takes points
   auto start_contour = [&] {
-    if (!out.contours.empty() && out.contours.back().count == 0) out.contours.pop_back();
     out.contours.push_back({out.points(), 0, false});
+    open = true;
   };
   auto end_contour = [&](bool closed) {
-    if (out.contours.empty()) return;
+    if (out.contours.empty() || !open) return;
+    open = false;
     GlyphShape::Contour& c = out.contours.back();
     c.count = out.points() - c.first;
+    if (closed && c.count > 1 && out.x(c.first) == out.x(c.first + c.count - 1) &&
+        out.y(c.first) == out.y(c.first + c.count - 1)) {
+      out.xy.resize(out.xy.size() - 2);
+      --c.count;
+    }
     c.closed = closed;
   };
   for (size_t i = 0; i < in.size(); i += size_t(in[i].header.length)) {
@@ -412,10 +425,11 @@ void shape_glyph(const std::vector<cairo_path_data_t>& in, double x, double y, d
         break;
     }
   }
-  if (!out.contours.empty() && out.contours.back().count == 0 && out.points() > out.contours.back().first) {
-    end_contour(false);
-  }
-  while (!out.contours.empty() && out.contours.back().count == 0) out.contours.pop_back();
+  end_contour(false);
+  // Contours of fewer than two points draw nothing.
+  out.contours.erase(std::remove_if(out.contours.begin(), out.contours.end(),
+                                    [](const GlyphShape::Contour& c) { return c.count < 2; }),
+                     out.contours.end());
   const size_t n = out.points();
   if (n == 0) return;
   out.min_x = out.max_x = out.x(0);
@@ -482,7 +496,9 @@ class Coverage {
   // Composites `colour` at `alpha` times the coverage, source-over, onto premultiplied ARGB32
   // words of the tile (data at the tile's pixel (0, 0)); with two layers the coverage is
   // 1 − (1 − c1)(1 − c2), as if each were composited in turn. Leaves the buffer cleared.
-  void composite(uint8_t* data, size_t stride, Rgb colour, double alpha) {
+  // `positive_only`: only winding of one sense counts as ink — that of polygons whose ink lies
+  // to the left of their edges (along (−dy, dx)); the other sense counts as nothing.
+  void composite(uint8_t* data, size_t stride, Rgb colour, double alpha, bool positive_only = false) {
     const uint32_t alpha8 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
     const uint32_t opaque = 0xFF000000u | (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
     const size_t plane = stride_ * size_t(h_);
@@ -494,7 +510,7 @@ class Coverage {
       for (int x = 0; x < w_; ++x) {
         sum += acc[x];
         acc[x] = 0;
-        float cov = std::min(std::abs(sum), 1.0f);
+        float cov = positive_only ? std::clamp(-sum, 0.0f, 1.0f) : std::min(std::abs(sum), 1.0f);
         if (acc2) {
           sum2 += acc2[x];
           acc2[x] = 0;
@@ -689,27 +705,78 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
 // exact stroke stays below a tenth of a pixel.
 constexpr double THIN_STROKE_HW = 0.5;
 
-// Twice the signed area of all contours: its sign tells on which side of its edges a glyph
-// keeps its ink (contours of one glyph turn the same way, holes the other way).
-double signed_area2(const GlyphShape& shape) {
-  double a = 0;
+// The glyph's winding number at a point (non-zero rule), over all contours.
+int winding_at(const GlyphShape& shape, double px, double py) {
+  int w = 0;
   for (const GlyphShape::Contour& c : shape.contours) {
     for (size_t i = 0; i < c.count; ++i) {
       const size_t p = c.first + i, q = c.first + (i + 1) % c.count;
-      a += shape.x(p) * shape.y(q) - shape.x(q) * shape.y(p);
+      const double ax = shape.x(p), ay = shape.y(p), bx = shape.x(q), by = shape.y(q);
+      const double cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
+      if (ay <= py) {
+        if (by > py && cross > 0) ++w;
+      } else if (by <= py && cross < 0) {
+        --w;
+      }
     }
   }
-  return a;
+  return w;
+}
+
+// For each contour, whether its ink lies to the left of its edges (along (−dy, dx)): found by
+// looking at both sides of some of its longest edges. False when a contour gives no clear answer
+// (for example one lying wholly inside ink), so that the caller draws the exact stroke instead.
+bool ink_sides(const GlyphShape& shape, std::vector<char>& left) {
+  left.assign(shape.contours.size(), 0);
+  for (size_t ci = 0; ci < shape.contours.size(); ++ci) {
+    const GlyphShape::Contour& c = shape.contours[ci];
+    if (c.count < 2) continue;
+    // The three longest edges, longest first.
+    size_t best[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    double len[3] = {0, 0, 0};
+    for (size_t i = 0; i < c.count; ++i) {
+      const size_t p = c.first + i, q = c.first + (i + 1) % c.count;
+      const double dx = shape.x(q) - shape.x(p), dy = shape.y(q) - shape.y(p);
+      const double l = dx * dx + dy * dy;
+      for (int k = 0; k < 3; ++k) {
+        if (l > len[k]) {
+          for (int m = 2; m > k; --m) best[m] = best[m - 1], len[m] = len[m - 1];
+          best[k] = i, len[k] = l;
+          break;
+        }
+      }
+    }
+    bool decided = false;
+    for (int k = 0; k < 3 && !decided && best[k] != SIZE_MAX; ++k) {
+      const size_t p = c.first + best[k], q = c.first + (best[k] + 1) % c.count;
+      const double l = std::sqrt(len[k]);
+      const double nx = -(shape.y(q) - shape.y(p)) / l, ny = (shape.x(q) - shape.x(p)) / l;
+      const double mx = (shape.x(p) + shape.x(q)) / 2, my = (shape.y(p) + shape.y(q)) / 2;
+      const double eps = std::min(0.01, l / 4);
+      const int wl = winding_at(shape, mx + eps * nx, my + eps * ny);
+      const int wr = winding_at(shape, mx - eps * nx, my - eps * ny);
+      if ((wl != 0) != (wr != 0)) {
+        left[ci] = wl != 0;
+        decided = true;
+      }
+    }
+    if (!decided) return false;
+  }
+  return true;
 }
 
 // The fill of the outline grown outward by hw: each point moves along the bisector of its two
-// edges' outward normals (two points, a bevel, where the path turns sharply). `ink_left` says
-// the ink lies to the left of the edges, i.e. along (−dy, dx).
-void cover_dilated(Coverage& cov, const GlyphShape& shape, double hw, bool ink_left) {
-  const double side = ink_left ? -1.0 : 1.0;  // outward normal = side × (−dy, dx)
-  for (const GlyphShape::Contour& c : shape.contours) {
+// edges' outward normals (two points, a bevel, where a convex corner is sharp). Every contour is
+// walked with its ink on the left (`left[c]` says whether it already is), so that the grown
+// outline's ink is exactly where its winding is positive: the loops that form where a concave
+// curve is tighter than hw wind the other way and add nothing (composite with positive_only).
+void cover_dilated(Coverage& cov, const GlyphShape& shape, double hw, const std::vector<char>& left) {
+  for (size_t ci = 0; ci < shape.contours.size(); ++ci) {
+    const GlyphShape::Contour& c = shape.contours[ci];
     if (c.count < 2) continue;
-    bool have_first = false, have_prev = false;
+    const bool forward = left[ci] != 0;
+    auto idx = [&](size_t i) { return c.first + (forward ? i : c.count - 1 - i) % c.count; };
+    bool have_first = false;
     double fx = 0, fy = 0, px = 0, py = 0;
     auto emit = [&](double x, double y) {
       if (!have_first) {
@@ -717,30 +784,33 @@ void cover_dilated(Coverage& cov, const GlyphShape& shape, double hw, bool ink_l
       } else {
         cov.line(px, py, x, y);
       }
-      px = x, py = y, have_prev = true;
+      px = x, py = y;
     };
     for (size_t i = 0; i < c.count; ++i) {
-      const size_t prev = c.first + (i + c.count - 1) % c.count, at = c.first + i, next = c.first + (i + 1) % c.count;
+      const size_t prev = idx((i + c.count - 1) % c.count), at = idx(i), next = idx((i + 1) % c.count);
       const double bx = shape.x(at), by = shape.y(at);
       double ux = bx - shape.x(prev), uy = by - shape.y(prev);
       double vx = shape.x(next) - bx, vy = shape.y(next) - by;
       const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
       if (!(lu > 0) || !(lv > 0)) continue;  // a repeated point adds nothing
       ux /= lu, uy /= lu, vx /= lv, vy /= lv;
-      const double nux = -side * uy, nuy = side * ux;  // outward normals
-      const double nvx = -side * vy, nvy = side * vx;
+      // Ink on the left: the outward normal is (dy, −dx).
+      const double nux = uy, nuy = -ux, nvx = vy, nvy = -vx;
       const double mx = nux + nvx, my = nuy + nvy;
       const double ml = std::sqrt(mx * mx + my * my);
       const double cos_half = ml / 2;  // cos of half the turn
-      if (cos_half < 0.5) {
+      // Turning right (away from the ink) the offset edges part and a sharp corner is cut off;
+      // turning left they cross, at the miter point.
+      const bool convex = ux * vy - uy * vx < 0;
+      if (convex && cos_half < 0.5) {
         emit(bx + hw * nux, by + hw * nuy);
         emit(bx + hw * nvx, by + hw * nvy);
-      } else {
-        const double d = hw / cos_half / ml;
+      } else if (ml > 1e-9) {
+        const double d = std::min(hw / cos_half, 4 * hw) / ml;
         emit(bx + mx * d, by + my * d);
       }
     }
-    if (have_prev && have_first) cov.line(px, py, fx, fy);
+    if (have_first) cov.line(px, py, fx, fy);
   }
 }
 
@@ -766,25 +836,30 @@ void paint_glyph(uint8_t* data, size_t stride, const TileRect& tile, const Glyph
   const double k = size / GLYPH_EM;
   shape_glyph(path.data, x - tile.x, y - tile.y, k * std::cos(rotation), k * std::sin(rotation), shape);
   if (shape.contours.empty()) return;
-  const double area2 = signed_area2(shape);
-  const bool oriented = std::abs(area2) > 1e-9;
+  // Thin strokes go with the fill as one grown outline when every contour's ink side is clear.
+  thread_local std::vector<char> left;
+  const bool thin_ok = (paint.halo_hw > 0 && paint.halo_hw <= THIN_STROKE_HW) ||
+                               (paint.stroke_hw > 0 && paint.stroke_hw <= THIN_STROKE_HW)
+                           ? ink_sides(shape, left)
+                           : false;
   if (paint.halo_hw > 0 && paint.halo_alpha > 0 && shape_window(cov, shape, paint.halo_hw + 1, tile)) {
     // Under the opaque fill only the outer half of the halo shows.
-    if (oriented && paint.halo_hw <= THIN_STROKE_HW) {
-      cover_dilated(cov, shape, paint.halo_hw, area2 > 0);
+    if (thin_ok && paint.halo_hw <= THIN_STROKE_HW) {
+      cover_dilated(cov, shape, paint.halo_hw, left);
+      cov.composite(data, stride, paint.halo, paint.halo_alpha, true);
     } else {
       cover_stroke(cov, shape, paint.halo_hw);
+      cov.composite(data, stride, paint.halo, paint.halo_alpha);
     }
-    cov.composite(data, stride, paint.halo, paint.halo_alpha);
   }
   // The fill and the bold stroke share a colour: one pass over the pixels; a thin stroke and
   // the fill as one dilated outline, a wider one as a second layer.
   const bool stroke = paint.stroke_hw > 0;
-  const bool thin = stroke && oriented && paint.stroke_hw <= THIN_STROKE_HW;
+  const bool thin = stroke && thin_ok && paint.stroke_hw <= THIN_STROKE_HW;
   const int layers = stroke && !thin ? 2 : 1;
   if (shape_window(cov, shape, (stroke ? paint.stroke_hw : 0) + 1, tile, layers)) {
     if (thin) {
-      cover_dilated(cov, shape, paint.stroke_hw, area2 > 0);
+      cover_dilated(cov, shape, paint.stroke_hw, left);
     } else {
       cover_fill(cov, shape);
       if (stroke) {
@@ -792,7 +867,7 @@ void paint_glyph(uint8_t* data, size_t stride, const TileRect& tile, const Glyph
         cover_stroke(cov, shape, paint.stroke_hw);
       }
     }
-    cov.composite(data, stride, paint.colour, 1.0);
+    cov.composite(data, stride, paint.colour, 1.0, thin);
   }
 }
 
