@@ -54,6 +54,12 @@ uniform float uLungAmt; // how strongly the picture follows breathing (kept at 0
 const float PI = 3.14159265;
 const float TAU = 6.2831853;
 
+// A loop count the compiler cannot fold (uRes.y is never negative). A software renderer runs
+// every branch of the shader for every pixel, but it keeps such a loop as a loop and stops it
+// as soon as no pixel needs another round, so an element a scene does not use costs one round
+// of its loop rather than all of them.
+int rounds(int n) { return uRes.y < 0.0 ? n + 1 : n; }
+
 // ---------------------------------------------------------------- noise toolkit
 
 float h11(float p) {
@@ -112,7 +118,7 @@ float n3(vec3 p) {
 float fbm2(vec2 p) {
   float s = 0.0;
   float a = 0.5;
-  for (int i = 0; i < 5; i++) {
+  for (int i = 0; i < rounds(5); i++) {
     s += a * n2(p);
     p = p * 2.03 + vec2(17.1, 9.7);
     a *= 0.5;
@@ -123,7 +129,7 @@ float fbm2(vec2 p) {
 float fbm3(vec3 p) {
   float s = 0.0;
   float a = 0.5;
-  for (int i = 0; i < 5; i++) {
+  for (int i = 0; i < rounds(5); i++) {
     s += a * n3(p);
     p = p * 2.03 + vec3(17.1, 9.7, 4.3);
     a *= 0.5;
@@ -175,6 +181,9 @@ vec3 stars(vec2 p, float sd, float dens) {
     float px = sc / uRes.y;
     float core = exp(-d * d / (px * px * (0.7 + 2.2 * mag)));
     float halo = exp(-d / (px * (2.0 + 7.0 * mag))) * mag * 0.3;
+    // The halo fades out before the nearest edge of the star's cell, so no cell shows as a box.
+    float edge = 0.5 - max(abs(o.x), abs(o.y));
+    halo *= fall(edge, 0.5 * edge, d);
     float tw = 0.78 + 0.22 * sin(uT * (0.7 + 2.5 * h21(id + 5.5)) + 40.0 * hh);
     float tc = h21(id + 8.8);
     vec3 tint = tc < 0.2 ? vec3(1.0, 0.74, 0.55) : (tc < 0.45 ? vec3(1.0, 0.93, 0.82) : vec3(0.78, 0.86, 1.0));
@@ -207,7 +216,7 @@ vec3 milky(vec2 p, float sd, float amt) {
 // Craters on a sphere point: dark floors with bright rims; multiplies brightness as (1 + c).
 float craters(vec3 q) {
   float s = 0.0;
-  for (int l = 0; l < 3; l++) {
+  for (int l = 0; l < rounds(3); l++) {
     float fl = float(l);
     vec3 x = q * (4.0 + 6.0 * fl);
     vec3 id = floor(x);
@@ -387,12 +396,16 @@ vec4 atmos(int k) {
 // A planet of kind k, radius R, centre c, lit from L with light colour lc, is two parts: the
 // atmosphere halo outside its disc (added to the colour below it before compositing) and the
 // lit disc (premultiplied colour with coverage, transparent outside).
+//
+// Under the anti-aliased edge of the disc (the last two pixels inside) the halo keeps its value
+// at the edge, so the edge blends into the halo instead of showing a dark seam; further inside
+// the disc covers it completely.
 vec3 planetHalo(vec2 p, vec2 c, float R, int k, vec3 L, vec3 lc) {
   vec2 q = (p - c) / R;
   float r = length(q);
-  if (r <= 1.0) return vec3(0.0);
+  if (r <= 1.0 - 2.0 / (R * uRes.y)) return vec3(0.0);
   vec4 at = atmos(k);
-  return at.rgb * lc * exp(-16.0 * (r - 1.0)) * at.a * smoothstep(-0.5, 0.6, dot(normalize(vec3(q, 0.0)), L)) * 0.8;
+  return at.rgb * lc * exp(-16.0 * max(r - 1.0, 0.0)) * at.a * smoothstep(-0.5, 0.6, dot(normalize(vec3(q, 0.0)), L)) * 0.8;
 }
 
 vec4 planetDisc(vec2 p, vec2 c, float R, int k, float tilt, float spin, float sd, float st, vec3 L, vec3 lc) {
@@ -501,7 +514,7 @@ vec3 elliptical(vec2 q) {
 // Grid layers of small distant galaxies, farther layers smaller, dimmer and redder.
 vec3 galaxies(vec2 p, float sd, float st, int layers, float fill) {
   vec3 col = vec3(0.0);
-  for (int l = 0; l < 4; l++) {
+  for (int l = 0; l < rounds(4); l++) {
     if (l >= layers) break;
     float fl = float(l);
     float sc = 5.0 + 6.0 * fl;
@@ -531,7 +544,7 @@ vec3 galaxies(vec2 p, float sd, float st, int layers, float fill) {
 // Four layers of tumbling rocks drifting past, near layers larger and faster.
 vec3 asteroids(vec2 p, float sd, float st, vec3 L, vec3 bg) {
   vec3 col = bg;
-  for (int l = 0; l < 4; l++) {
+  for (int l = 0; l < rounds(4); l++) {
     float fl = float(l);
     float sc = 10.0 - 2.4 * fl;
     vec2 v = vec2(0.016 + 0.014 * fl, 0.004 * fl - 0.003);
@@ -566,7 +579,7 @@ vec3 asteroids(vec2 p, float sd, float st, vec3 L, vec3 bg) {
 vec3 meteors(vec2 p, float sd, float st, float asp) {
   vec3 col = vec3(0.0);
   vec2 radiant = vec2(-0.65 * asp, 0.75);
-  for (int i = 0; i < 12; i++) {
+  for (int i = 0; i < rounds(12); i++) {
     float fi = float(i) + 13.0 * sd;
     float period = 3.0 + 5.0 * h11(3.1 * fi);
     float ph = fract(st / period + h11(7.7 * fi));
@@ -726,7 +739,8 @@ vec3 planetScene(int id, vec2 p, vec2 p0, float sd, float st, float s, float asp
     cR = 0.07; cSd = sd + 1.0; clc = lc * 0.9;
   }
 
-  // Rings: Saturn's broad bright ones, Uranus's thin ones standing almost upright.
+  // Rings: Saturn's broad bright ones; Uranus's thin ones lie in its equator, which its axis
+  // tilt of 1.71 stands almost upright.
   bool ringed = id == 8 || id == 9;
   float ra = 0.32 * s;
   float rf = 0.36;
@@ -735,7 +749,7 @@ vec3 planetScene(int id, vec2 p, vec2 p0, float sd, float st, float s, float asp
   float rdens = 0.95;
   vec3 rtint = vec3(0.88, 0.78, 0.60);
   if (id == 9) {
-    ra = 1.71 - 1.5708; rf = 0.25; r0 = 1.6; r1 = 2.0; rdens = 0.25; rtint = vec3(0.7, 0.85, 0.9);
+    ra = 1.71; rf = 0.25; r0 = 1.6; r1 = 2.0; rdens = 0.25; rtint = vec3(0.7, 0.85, 0.9);
   }
 
   // The two bodies never overlap, so the one whose disc holds this pixel is the only one
@@ -806,7 +820,7 @@ vec3 scene(int id, vec2 p0, float sd, float st) {
     vec3 col = 0.7 * bg + 1.3 * gal;
     col += 1.6 * elliptical((p - c) / vec2(0.10, 0.075));
     col += vec3(1.0, 0.85, 0.65) * 0.35 * exp(-4.0 * length(p - c));
-    for (int i = 0; i < 14; i++) {
+    for (int i = 0; i < rounds(14); i++) {
       float f = float(i) + sd;
       vec2 mc = c + (vec2(h11(3.7 * f), h11(5.3 * f)) - 0.5) * vec2(0.9, 0.6);
       vec2 e;

@@ -1,6 +1,7 @@
 // Renders cosmos scenes offscreen (headless EGL) for looking at them and timing them.
 //
 //   lingban_cosmos_sheet sheet OUT.png [W H SEED TIME]   all 26 scenes, labelled, on one sheet
+//                                                        (or those of LINGBAN_COSMOS_SCENES)
 //   lingban_cosmos_sheet scene N OUT.png [W H SEED TIME] one scene
 //   lingban_cosmos_sheet time [W H SEED TIME]            seconds per frame of every scene
 // LINGBAN_COSMOS_FRAG=file uses that fragment source instead of the built-in one.
@@ -110,10 +111,23 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (cmd == "sheet" && argc >= 3) {
     const Options o = parse_options(argc, argv, 3);
-    const int cols = 5;
+    // LINGBAN_COSMOS_SCENES="3,8,9" puts only those scenes on the sheet.
+    std::vector<int> scenes;
+    if (const char* list = std::getenv("LINGBAN_COSMOS_SCENES")) {
+      for (const char* c = list; *c != '\0';) {
+        char* end = nullptr;
+        scenes.push_back(static_cast<int>(std::strtol(c, &end, 10)));
+        c = (*end == ',') ? end + 1 : end;
+        if (end == c && *c != '\0') break;
+      }
+    } else {
+      for (int i = 0; i < COSMOS_SCENE_COUNT; ++i) scenes.push_back(i);
+    }
+    const int count = static_cast<int>(scenes.size());
+    const int cols = count <= 4 ? 2 : 5;
     const int label_h = 26;
     const int gap = 4;
-    const int rows = (COSMOS_SCENE_COUNT + cols - 1) / cols;
+    const int rows = (count + cols - 1) / cols;
     const int sw = cols * (o.width + gap) + gap;
     const int sh = rows * (o.height + label_h + gap) + gap;
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sw, sh);
@@ -122,9 +136,10 @@ int main(int argc, char** argv) {
     cairo_paint(cr);
     OffscreenTarget t;
     make_offscreen_target(t, o.width, o.height);
-    for (int s = 0; s < COSMOS_SCENE_COUNT; ++s) {
-      const int x = gap + (s % cols) * (o.width + gap);
-      const int y = gap + (s / cols) * (o.height + label_h + gap);
+    for (int n = 0; n < count; ++n) {
+      const int s = scenes[static_cast<size_t>(n)];
+      const int x = gap + (n % cols) * (o.width + gap);
+      const int y = gap + (n / cols) * (o.height + label_h + gap);
       paint_offscreen(t, paint_for(prog, s, o));
       const std::vector<uint8_t> rgba = read_offscreen_rgba(t);
       blit(surf, rgba, o.width, o.height, x, y + label_h);
