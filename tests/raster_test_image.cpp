@@ -247,6 +247,16 @@ TEST(BoardImage, ThinBoldStrokesGrowTheInkByTheStrokeWidth) {
     // bold 0.5: stroke 0.7 px; the ring grows 0.35 px outward and the hole shrinks as much.
     const Image bold = render_board(b, src, paper_style(0.5f), 0, 0, 1, 60, 60);
     EXPECT_NEAR(ink_width(bold, 30), 10.0 + 4 * 0.35, 0.1) << reversed;
+    // A wide stroke on both contours of the ring (size 200: outer 100 px, hole 50 px, stroke
+    // 10.5 px): every edge of both contours is stroked, the closing ones too.
+    Board big;
+    big.page_w = 300;
+    big.page_h = 300;
+    big.placements.push_back(glyph(150, 150, 200));
+    const Image wide = render_board(big, src, paper_style(1.5f), 0, 0, 1, 300, 300);
+    EXPECT_NEAR(ink_width(wide, 150), (100 + 10.5) - (50 - 10.5), 0.6) << reversed;
+    EXPECT_NEAR(ink_width(wide, 135), (100 + 10.5) - (50 - 10.5), 0.6) << reversed;
+    EXPECT_NEAR(ink_width(wide, 120), 100 + 10.5, 0.6) << reversed;
   }
 }
 
