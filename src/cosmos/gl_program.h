@@ -2,16 +2,19 @@
 // it into a rectangle of the window. Part of the window library (needs an OpenGL 3.3 core
 // context current on the calling thread).
 //
-// Use from the window:
-//   start-up:  app.cosmos = create_cosmos_program(have_gl);
-//              if (!app.cosmos.ready() && screenshot) write_cosmos_log(shot_path, app.cosmos.error);
-//              the panel shows "這台電腦畫不出宇宙背景：{}" with app.cosmos.error.
-//   each frame, for the target rectangle: keep a CosmosPaint alive until the draw data is
-//              rendered (e.g. in App), fill it with make_cosmos_paint(app.cosmos, seq, now,
-//              settings.cosmos_bright), and add a draw-list callback before the board image
-//              that calls paint_cosmos(paint, rect). paint_cosmos restores the GL state it
-//              touches (program, vertex array, blending, viewport, scissor).
-//   exit:      destroy_cosmos_program(app.cosmos).
+// Use from the window (names of App fields are the window's choice):
+//   start-up:  app.cosmos_program = create_cosmos_program(have_gl);
+//              when !ready(): the panel shows "這台電腦畫不出宇宙背景：{}" with .error, and a
+//              screenshot run calls write_cosmos_log(shot_path, .error) (cosmos/shader_source.h).
+//   each frame, for the target rectangle (before the board image in the draw list): keep a
+//              CosmosPaint alive until the frame is rendered (ImGui 1.86 passes only a pointer
+//              to the callback), fill it with make_cosmos_paint(program, app.cosmos, now,
+//              settings.cosmos_bright), and in the callback call paint_cosmos(paint, rect, clip)
+//              with the rectangle and the command's clip rectangle in framebuffer pixels
+//              (cosmos_rect_from_top converts from y-down coordinates). paint_cosmos sets its own
+//              viewport and scissor and restores everything it touches (program, vertex array,
+//              blending, viewport, scissor), so no render-state reset is needed after it.
+//   exit:      destroy_cosmos_program(program) while the context is still current.
 #pragma once
 
 #include <cstdint>
