@@ -213,8 +213,18 @@ class PanelWindowTest : public ::testing::Test {
     }
     FAIL() << "the window did not show its panel";
   }
-  // Lets the window finish its first frames (board build, texture, font atlas).
-  void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }
+  // Waits until the window stops changing (board build, texture, font atlas): two pictures
+  // 400 ms apart agree, at most 60 seconds.
+  void settle() {
+    Image last = window_picture();
+    const auto t0 = Clock::now();
+    while (Clock::now() - t0 < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      Image now = window_picture();
+      if (now.pixels == last.pixels) return;
+      last = std::move(now);
+    }
+  }
 
   void xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"/usr/bin/xdotool"};
@@ -229,7 +239,7 @@ class PanelWindowTest : public ::testing::Test {
   void scroll_panel(bool down) {
     xdotool({"mousemove", "180", "400"});
     xdotool({"click", "--repeat", "40", "--delay", "15", down ? "5" : "4"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    settle();
   }
 
   Image window_picture() { return screen_.grab(0, 0, WIN_W, WIN_H); }
@@ -325,7 +335,7 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   EXPECT_GT(changed_share(before, after), 0.02);
 
   // Without a click nothing changes by itself.
-  settle();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(changed_share(after, preview_picture()), 0.0);
 }
 
