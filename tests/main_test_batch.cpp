@@ -1,0 +1,305 @@
+// Batch export from the command line: the report, the files, determinism, and bad input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "raster/png_io.h"
+
+namespace fs = std::filesystem;
+
+namespace lingban {
+namespace {
+
+struct RunResult {
+  std::string out;
+  int status = -1;
+  double seconds = 0;
+};
+
+// Runs the program with arguments (no shell), in `cwd` when given, capturing standard output.
+RunResult run(const std::vector<std::string>& args, const std::string& exe = LINGBAN_EXE,
+              const std::string& cwd = "") {
+  const auto start = std::chrono::steady_clock::now();
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 2);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<std::string> copy = args;
+    std::string program = exe;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  RunResult r;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.out.append(buf, size_t(n));
+  close(fds[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The report without its timing (the last line's seconds).
+std::string without_seconds(const std::string& report) {
+  return std::regex_replace(report, std::regex("（[0-9]+\\.[0-9]{2} 秒）"), "（秒）");
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string seed_of(const std::string& report) {
+  std::smatch m;
+  return std::regex_search(report, m, std::regex("（種子 ([0-9]+)）")) ? m[1].str() : "";
+}
+
+bool has_line_starting(const std::string& report, const std::string& prefix) {
+  for (const std::string& l : lines_of(report)) {
+    if (l.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("lingban_batch_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+TEST(Batch, MissingOut) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--export", "single"}, {"--export", "single", "--out"}}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.out, "缺少 --out\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
+TEST(Batch, SameSeedSameReportAndFiles) {
+  TempDir dir;
+  const RunResult a = run({"--export", "single", "--out", dir / "a.pdf", "--seed", "42", "--text", dir / "a.txt"});
+  const RunResult b = run({"--export", "single", "--out", dir / "a2.pdf", "--seed", "42", "--text", dir / "b.txt"});
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+  const auto la = lines_of(a.out), lb = lines_of(b.out);
+  ASSERT_EQ(la.size(), 3u) << a.out;
+  EXPECT_EQ(la[0], lb[0]);
+  EXPECT_EQ(la[1], lb[1]);
+  EXPECT_TRUE(std::regex_match(la[2], std::regex("已輸出 .*/a\\.pdf（[0-9]+\\.[0-9]{2} 秒）"))) << la[2];
+  EXPECT_TRUE(std::regex_match(la[0], std::regex("字型 .+，盤面 [0-9]+ 字（種子 42）"))) << la[0];
+  const std::string pdf = slurp(dir / "a.pdf");
+  EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  EXPECT_TRUE(pdf == slurp(dir / "a2.pdf"));
+  // The text file holds the whole board text; the report shows its first 120 characters.
+  const std::string text = slurp(dir / "a.txt");
+  EXPECT_EQ(text, slurp(dir / "b.txt"));
+  EXPECT_EQ(text.rfind("神仙聖真", 0), 0u);
+  EXPECT_EQ(la[1].rfind("前 120 字：", 0), 0u);
+  const std::string head = la[1].substr(std::string("前 120 字：").size());
+  EXPECT_EQ(text.rfind(head, 0), 0u);
+  EXPECT_EQ(head.size(), 120u * 3);  // 120 CJK characters, three bytes each
+  EXPECT_FALSE(has_line_starting(a.out, "@@"));  // the built-in library has no must-appear words
+
+  const RunResult s1 = run({"--export", "screen", "--out", dir / "s1.png", "--seed", "42", "--w", "640", "--h", "360"});
+  const RunResult s2 = run({"--export", "screen", "--out", dir / "s2.png", "--seed", "42", "--w", "640", "--h", "360"});
+  ASSERT_EQ(s1.status, 0) << s1.out;
+  EXPECT_TRUE(slurp(dir / "s1.png") == slurp(dir / "s2.png"));
+}
+
+TEST(Batch, SeedSyntax) {
+  TempDir dir;
+  const RunResult plus = run({"--export", "screen", "--out", dir / "p.png", "--seed", "+42", "--w", "640", "--h", "360"});
+  const RunResult plain = run({"--export", "screen", "--out", dir / "q.png", "--seed", "42", "--w", "640", "--h", "360"});
+  EXPECT_EQ(seed_of(plus.out), "42");
+  EXPECT_EQ(without_seconds(lines_of(plus.out)[1]), without_seconds(lines_of(plain.out)[1]));
+  for (const std::string bad : {"-1", "4x", "", " 42"}) {
+    const RunResult r1 = run({"--export", "screen", "--out", dir / "r.png", "--seed", bad, "--w", "320", "--h", "240"});
+    const RunResult r2 = run({"--export", "screen", "--out", dir / "r.png", "--seed", bad, "--w", "320", "--h", "240"});
+    ASSERT_EQ(r1.status, 0) << r1.out;
+    EXPECT_NE(seed_of(r1.out), "42");
+    EXPECT_NE(seed_of(r1.out), seed_of(r2.out)) << "'" << bad << "'";
+  }
+}
+
+TEST(Batch, CircleListKeepsOnlyWellFormedItems) {
+  TempDir dir;
+  auto board = [&](const std::string& name, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--export", "screen", "--out", dir / name, "--seed", "7", "--grid",
+                                     "--w", "800", "--h", "600", "--text", dir / (name + ".txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    return slurp(dir / name);
+  };
+  const std::string three = board("three.png", {"--circle", " 0.5 ,\u30000.5, 30,是;一個詞;0.2,0.2,20,否,多"});
+  const std::string one = board("one.png", {"--circle", "0.5,0.5,30,是"});
+  const std::string none = board("none.png", {});
+  EXPECT_TRUE(three == one);
+  EXPECT_FALSE(one == none);
+  EXPECT_EQ(slurp(dir / "one.png.txt").find("是"), std::string::npos);
+}
+
+TEST(Batch, ArrangePatterns) {
+  TempDir dir;
+  const std::string circles = "0.5,0.5,22,是;0.5,0.5,22,否;0.5,0.5,22,吉;0.5,0.5,22,凶";
+  const RunResult none = run({"--export", "single", "--out", dir / "n.png", "--seed", "5", "--circle", circles});
+  const RunResult nine =
+      run({"--export", "single", "--out", dir / "m.png", "--seed", "5", "--circle", circles, "--arrange", "9"});
+  ASSERT_EQ(nine.status, 0) << nine.out;
+  EXPECT_FALSE(has_line_starting(nine.out, "排法："));
+  EXPECT_TRUE(slurp(dir / "n_1.png") == slurp(dir / "m_1.png"));
+  const RunResult ring =
+      run({"--export", "single", "--out", dir / "r.png", "--seed", "5", "--circle", circles, "--arrange", "0"});
+  ASSERT_EQ(ring.status, 0) << ring.out;
+  EXPECT_EQ(lines_of(ring.out)[0], "排法：環繞一圈");
+  EXPECT_FALSE(slurp(dir / "r_1.png") == slurp(dir / "n_1.png"));
+  // Without circles nothing can be arranged: no line.
+  const RunResult empty = run({"--export", "single", "--out", dir / "e.png", "--seed", "5", "--arrange", "0"});
+  EXPECT_FALSE(has_line_starting(empty.out, "排法："));
+}
+
+TEST(Batch, PaperPngSheetsAreNumbered) {
+  TempDir dir;
+  const RunResult single = run({"--export", "single", "--out", dir / "X.PNG", "--seed", "3"});
+  ASSERT_EQ(single.status, 0) << single.out;
+  EXPECT_TRUE(fs::exists(dir / "X_1.png"));
+  EXPECT_FALSE(fs::exists(dir / "X.PNG"));
+  EXPECT_EQ(lines_of(single.out).back().rfind("已輸出 " + (dir / "X.PNG") + "（", 0), 0u);
+  Image sheet;
+  ASSERT_EQ(read_png(dir / "X_1.png", sheet), "");
+  EXPECT_EQ(sheet.width, 1240u);
+  EXPECT_EQ(sheet.height, 1754u);
+
+  const RunResult poster = run({"--export", "poster", "--out", dir / "P.Png", "--seed", "3"});
+  ASSERT_EQ(poster.status, 0) << poster.out;
+  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(fs::exists(dir / ("P_" + std::to_string(n) + ".png"))) << n;
+  EXPECT_FALSE(fs::exists(dir / "P_5.png"));
+}
+
+TEST(Batch, ScreenModeAlwaysWritesPng) {
+  TempDir dir;
+  const RunResult r = run({"--export", "screen", "--out", dir / "x.pdf", "--w", "0", "--h", "0", "--paper", "0"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  Image png;
+  ASSERT_EQ(read_png(dir / "x.pdf", png), "");
+  EXPECT_EQ(png.width, 320u);  // the board area is at least 320 × 240
+  EXPECT_EQ(png.height, 240u);
+  EXPECT_EQ(png.pixel(0, 0)[3], 0);  // paper strength 0: transparent background
+}
+
+TEST(Batch, WriteFailuresAreReported) {
+  TempDir dir;
+  const std::string target = dir / "no_such_folder/x.pdf";
+  const RunResult r = run({"--export", "single", "--out", target, "--seed", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has_line_starting(r.out, "失敗：無法建立 " + target + "：")) << r.out;
+  EXPECT_FALSE(has_line_starting(r.out, "已輸出"));
+  // A folder in the way of the output file.
+  fs::create_directories(dir / "taken.pdf");
+  const RunResult f = run({"--export", "single", "--out", dir / "taken.pdf", "--seed", "1"});
+  EXPECT_EQ(f.status, 1);
+  EXPECT_TRUE(has_line_starting(f.out, "失敗：無法建立 ")) << f.out;
+  EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
+}
+
+TEST(Batch, ImpossibleImageSizeFailsFast) {
+  TempDir dir;
+  const RunResult r = run({"--export", "screen", "--out", dir / "x.png", "--w", "4294967295", "--h", "4294967295"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has_line_starting(r.out, "失敗：圖片太大")) << r.out;
+  EXPECT_LT(r.seconds, 10.0);
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+TEST(Batch, BadOptionValuesStillMakeABoard) {
+  TempDir dir;
+  // Thousands of circle items among garbage, and an arrangement request for all of them.
+  std::string many;
+  for (int i = 0; i < 3000; ++i) {
+    many += std::to_string((i % 50) / 50.0) + "," + std::to_string((i / 50) / 60.0) + ",3,;";
+    many += (i % 3 == 0) ? ",,,;" : "garbage;1,2;";
+  }
+  const RunResult circles =
+      run({"--export", "single", "--out", dir / "c.png", "--seed", "2", "--circle", many, "--arrange", "0"});
+  EXPECT_EQ(circles.status, 0) << circles.out;
+  EXPECT_TRUE(has_line_starting(circles.out, "註：圓圈有 3000 個")) << circles.out;
+
+  const RunResult font = run({"--export", "screen", "--out", dir / "f.png", "--font", "沒有這種字型", "--w", "320", "--h", "240"});
+  EXPECT_EQ(font.status, 0) << font.out;
+  EXPECT_TRUE(has_line_starting(font.out, "註：這台電腦沒有安裝「沒有這種字型」字型")) << font.out;
+
+  const RunResult fixed = run({"--export", "single", "--out", dir / "x.png", "--seed", "2", "--fixed", std::string(100000, 'a') + "天地人"});
+  EXPECT_EQ(fixed.status, 0) << fixed.out;
+
+  // Centre sizes: unusable ones fall back to the profile's size, oversized ones are reported.
+  const RunResult neg = run({"--export", "single", "--grid", "--out", dir / "g.png", "--center-mm", "-5"});
+  EXPECT_EQ(neg.status, 0) << neg.out;
+  EXPECT_TRUE(has_line_starting(neg.out, "註：中心圓直徑 -5 mm 不能用，改用預設的 26 mm")) << neg.out;
+  const RunResult inf = run({"--export", "single", "--grid", "--out", dir / "h.png", "--center-mm", "inf"});
+  EXPECT_EQ(inf.status, 0) << inf.out;
+  EXPECT_TRUE(has_line_starting(inf.out, "註：中心圓直徑 inf mm 放不下，實際用 174.6 mm")) << inf.out;
+
+  // Endless circle values are replaced by drawable ones and reported.
+  const RunResult endless = run({"--export", "single", "--out", dir / "i.png", "--circle", "inf,-inf,inf,大;0.5,0.5,-10,小"});
+  EXPECT_EQ(endless.status, 0) << endless.out;
+  EXPECT_TRUE(has_line_starting(endless.out, "註：圓圈「大」的 inf,-inf,inf 無法直接使用，改用 1,0,")) << endless.out;
+}
+
+// Must-appear words from a word library next to the program: the "@@" line.
+TEST(Batch, MustAppearStatistics) {
+  TempDir dir;
+  const fs::path exe = dir.path / "lingban";
+  fs::copy_file(LINGBAN_EXE, exe);
+  fs::permissions(exe, fs::perms::owner_all);
+  {
+    std::ofstream lib(dir.path / "詞庫.txt", std::ios::binary);
+    lib << "@@土地 @@平安\n@測試 生活\n山川 日月 風雨 雷電 春夏 秋冬 花草 樹木\n";
+  }
+  const RunResult r = run({"--export", "single", "--out", dir / "m.png", "--seed", "11"}, exe.string(), dir.path.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  bool found = false;
+  for (const std::string& l : lines_of(r.out)) {
+    if (l.rfind("@@", 0) != 0) continue;
+    found = true;
+    EXPECT_TRUE(std::regex_match(l, std::regex("@@ 必出詞 2 個，盤面缺的字：，重複字 [0-9]+ 個，同詞最遠 [0-9]+\\.[0-9] 字寬")))
+        << l;
+  }
+  EXPECT_TRUE(found) << r.out;
+}
+
+}  // namespace
+}  // namespace lingban
