@@ -379,7 +379,8 @@ std::optional<std::string> draw_in_window(App& app, SaveDialog& dialog) {
 
   // Folder row.
   const std::string trimmed_folder = trim_text(st.folder_text);
-  if (st.listed_folder != trimmed_folder || st.listed_folder.empty()) {
+  if (!st.listed || st.listed_folder != trimmed_folder) {
+    st.listed = true;
     st.listed_folder = trimmed_folder;
     st.listing = list_save_folder(trimmed_folder.empty() ? "." : trimmed_folder, req.extension);
     for (const std::string& f : st.listing.folders) note(f);

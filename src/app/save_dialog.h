@@ -93,6 +93,7 @@ SaveTarget check_save_target(std::string_view folder, std::string_view name, std
 struct InWindowSave {
   std::string folder_text;
   std::string name_text;
+  bool listed = false;        // `listing` was read
   std::string listed_folder;  // the folder `listing` belongs to
   FolderListing listing;
   std::optional<std::filesystem::path> confirm;  // the existing file waiting for "取代"
