@@ -42,7 +42,7 @@ constexpr int ARRANGE_TRIES = 200;
 constexpr uint64_t ARRANGE_SEED_MIX = 0x9E3779B97F4A7C15ull;
 // More circles than this make an arrangement take minutes (every try compares all pairs); the
 // request is then not tried and the report says so.
-constexpr size_t ARRANGE_MAX_CIRCLES = 400;
+constexpr size_t ARRANGE_MAX_CIRCLES = 200;
 
 void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
