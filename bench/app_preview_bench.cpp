@@ -78,3 +78,34 @@ BENCHMARK(BM_RenderOnly)->Arg(0)->Arg(1)->ArgNames({"mode"})->Unit(benchmark::kM
 
 }  // namespace
 }  // namespace lingban
+
+// ---- The interface font atlas -------------------------------------------------------------------
+
+#include <imgui.h>
+
+#include "app/ui_fonts.h"
+
+namespace lingban {
+namespace {
+
+// The atlas the window builds at start-up (every size of the start, the program's own texts) and
+// rebuilds when a typed character is new to it.
+void BM_InterfaceAtlas(benchmark::State& state) {
+  UiFonts::install_allocator();
+  ImGui::CreateContext();
+  UiFonts fonts;
+  fonts.init(1, 1);
+  size_t glyphs = fonts.glyphs().size();
+  uint32_t next = 0x4E00;
+  for (auto _ : state) {
+    fonts.note_code_point(next++);  // one new character each time, as when typing
+    fonts.build_atlas();
+    glyphs = fonts.glyphs().size();
+  }
+  state.counters["glyphs"] = static_cast<double>(glyphs);
+  ImGui::DestroyContext();
+}
+BENCHMARK(BM_InterfaceAtlas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lingban

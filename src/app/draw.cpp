@@ -20,7 +20,7 @@ void fill_rect(ImDrawList* dl, const ViewRect& r, float rounding, ImU32 colour) 
 void text_centred(ImDrawList* dl, UiFonts& fonts, ImVec2 centre, float size, ImU32 colour, std::string_view text) {
   fonts.note(text);
   ImFont* f = fonts.at(size);
-  const float px = size * fonts.scale();
+  const float px = size * ui_scale();
   const ImVec2 ext = f->CalcTextSizeA(px, 1e9f, 0, text.data(), text.data() + text.size());
   dl->AddText(f, px, ImVec2(std::round(centre.x - ext.x * 0.5f), std::round(centre.y - ext.y * 0.5f)), colour,
               text.data(), text.data() + text.size());
@@ -30,7 +30,7 @@ void text_left_bottom(ImDrawList* dl, UiFonts& fonts, ImVec2 corner, float size,
                       std::string_view text) {
   fonts.note(text);
   ImFont* f = fonts.at(size);
-  const float px = size * fonts.scale();
+  const float px = size * ui_scale();
   const ImVec2 ext = f->CalcTextSizeA(px, 1e9f, 0, text.data(), text.data() + text.size());
   dl->AddText(f, px, ImVec2(corner.x, corner.y - ext.y), colour, text.data(), text.data() + text.size());
 }
@@ -47,7 +47,9 @@ void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, float width, ImU32 colour) 
   const float len = std::hypot(dx, dy);
   if (!(len > 0)) return;
   const float ux = dx / len, uy = dy / len;
-  for (const auto& [s, e] : dash_segments(len)) {
+  const float u = ui_scale();  // the dash pattern is in points
+  for (const auto& [s0, e0] : dash_segments(len / u)) {
+    const float s = s0 * u, e = e0 * u;
     dl->AddLine(ImVec2(a.x + ux * s, a.y + uy * s), ImVec2(a.x + ux * e, a.y + uy * e), colour, width);
   }
 }

@@ -225,6 +225,7 @@ std::vector<std::pair<float, float>> dash_segments(float length) {
 DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
                               const std::vector<CircleOutline>& outlines, const PointerInput& in) {
   DragOutcome out;
+  const float u = in.point > 0 ? in.point : 1.0f;  // toolkit units per point
   const int p = profile_index(s);
   std::vector<Circle>& circles = s.circles[static_cast<size_t>(p)];
 
@@ -233,7 +234,7 @@ DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect
     std::optional<size_t> hit;
     for (size_t i = outlines.size(); i-- > 0;) {
       const Vec2 c = on_screen(outlines[i], page, scale);
-      if (dist(c, *in.pos) <= outlines[i].r * scale + 4.0f) {
+      if (dist(c, *in.pos) <= outlines[i].r * scale + 4.0f * u) {
         hit = i;
         break;
       }
@@ -281,17 +282,17 @@ DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect
       Rgba faint = ORANGE;
       faint.a = 60;
       out.shapes.push_back({DragShape::FillCircle, tc, {}, tr, 0, faint});
-      out.shapes.push_back({DragShape::StrokeCircle, tc, {}, tr + 4.0f, 3.5f, ORANGE});
+      out.shapes.push_back({DragShape::StrokeCircle, tc, {}, tr + 4.0f * u, 3.5f * u, ORANGE});
       if (drag.index < outlines.size()) {
         const Vec2 home = on_screen(outlines[drag.index], page, scale);
-        out.shapes.push_back({DragShape::StrokeCircle, home, {}, outlines[drag.index].r * scale, 2.0f, ORANGE});
-        out.shapes.push_back({DragShape::DashedLine, tc, home, 0, 2.0f, ORANGE});
+        out.shapes.push_back({DragShape::StrokeCircle, home, {}, outlines[drag.index].r * scale, 2.0f * u, ORANGE});
+        out.shapes.push_back({DragShape::DashedLine, tc, home, 0, 2.0f * u, ORANGE});
       }
     }
     Rgba faint_gold = GOLD;
     faint_gold.a = 50;
     out.shapes.push_back({DragShape::FillCircle, centre, {}, drag.radius, 0, faint_gold});
-    out.shapes.push_back({DragShape::StrokeCircle, centre, {}, drag.radius + 2.0f, 3.0f, GOLD});
+    out.shapes.push_back({DragShape::StrokeCircle, centre, {}, drag.radius + 2.0f * u, 3.0f * u, GOLD});
     out.repaint = true;
     return out;
   }

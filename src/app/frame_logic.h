@@ -90,12 +90,13 @@ struct CircleSelection {
   int profile = 0;
 };
 
-// Pointer state of one frame, in points.
+// Pointer state of one frame.
 struct PointerInput {
   std::optional<Vec2> pos;  // unknown when the pointer is outside the window
   bool ctrl = false;
   bool pressed = false;     // primary button went down this frame
   bool down = false;        // primary button is held
+  float point = 1;          // toolkit units per point (positions are in toolkit units)
 };
 
 struct Rgba {

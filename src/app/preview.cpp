@@ -49,6 +49,7 @@ bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector
   in.ctrl = io.KeyCtrl;
   in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
   in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  in.point = ui_scale();
   DragOutcome out = drag_circles_step(app.settings, app.drag, page, scale, outlines, in);
   if (out.clear_selection) app.selection.index.reset();
   if (out.cursor && app.shell) app.shell->set_cursor(*out.cursor);

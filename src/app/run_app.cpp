@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +85,17 @@ int run_app(const StartOptions& opts) {
     glfwTerminate();
     return fail_without_window(err.c_str());
   }
+  // Points to pixels: the content scale gives physical pixels per point; where window
+  // coordinates are already scaled (framebuffer larger than the window), the toolkit works in
+  // points and only the glyphs are rasterised at the physical size.
   float cs_x = 1, cs_y = 1;
   glfwGetWindowContentScale(window, &cs_x, &cs_y);
-  const float scale = cs_x > 0 ? cs_x : 1.0f;
+  const float content_scale = cs_x > 0 ? cs_x : 1.0f;
+  int win_w = 0, win_h = 0, fb_w0 = 0, fb_h0 = 0;
+  glfwGetWindowSize(window, &win_w, &win_h);
+  glfwGetFramebufferSize(window, &fb_w0, &fb_h0);
+  const float fb_scale = win_w > 0 && fb_w0 > 0 ? static_cast<float>(fb_w0) / static_cast<float>(win_w) : 1.0f;
+  const float scale = std::max(content_scale / fb_scale, 0.25f);
   glfwSetWindowSizeLimits(window, static_cast<int>(WINDOW_MIN_WIDTH * scale), static_cast<int>(WINDOW_MIN_HEIGHT * scale),
                           GLFW_DONT_CARE, GLFW_DONT_CARE);
   {
@@ -100,13 +109,14 @@ int run_app(const StartOptions& opts) {
 
   // The toolkit.
   IMGUI_CHECKVERSION();
+  UiFonts::install_allocator();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the shell sets cursors
   UiFonts fonts;
-  fonts.init(scale);
+  fonts.init(content_scale, scale);
   apply_ui_style(ImGui::GetStyle(), scale);
   int status = 0;
   {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,14 +16,29 @@ namespace lingban {
 
 namespace {
 float g_ui_scale = 1;
+
+// The mapped font file. The atlas builder would copy an unowned font (19 MB for Noto Sans CJK,
+// once per size and rebuild); handed over as owned instead, its "free" of the mapping is ignored.
+const unsigned char* g_mapped = nullptr;
+size_t g_mapped_size = 0;
+
+void* ui_alloc(size_t size, void*) { return std::malloc(size); }
+void ui_free(void* p, void*) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  if (g_mapped && b >= g_mapped && b < g_mapped + g_mapped_size) return;
+  std::free(p);
+}
 }  // namespace
+
+void UiFonts::install_allocator() { ImGui::SetAllocatorFunctions(ui_alloc, ui_free, nullptr); }
 
 float ui_scale() { return g_ui_scale; }
 void set_ui_scale(float scale) { g_ui_scale = scale > 0 ? scale : 1; }
 
-void UiFonts::init(float scale) {
-  scale_ = scale > 0 ? scale : 1;
-  set_ui_scale(scale_);
+void UiFonts::init(float raster_scale, float layout_scale) {
+  raster_scale_ = raster_scale > 0 ? raster_scale : 1;
+  layout_scale_ = layout_scale > 0 ? layout_scale : 1;
+  set_ui_scale(layout_scale_);
   file_ = find_interface_font();
   if (file_) {
     const int fd = ::open(file_->file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -32,6 +48,8 @@ void UiFonts::init(float scale) {
       if (p != MAP_FAILED) {
         bytes_ = static_cast<const unsigned char*>(p);
         size_ = static_cast<size_t>(st.st_size);
+        g_mapped = bytes_;
+        g_mapped_size = size_;
       }
     }
     if (fd >= 0) ::close(fd);
@@ -43,7 +61,15 @@ void UiFonts::init(float scale) {
 }
 
 UiFonts::~UiFonts() {
-  if (bytes_) ::munmap(const_cast<unsigned char*>(bytes_), size_);
+  // The atlas must not hold the mapping any more (the toolkit's context is destroyed first).
+  if (bytes_) {
+    if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->Clear();
+    ::munmap(const_cast<unsigned char*>(bytes_), size_);
+    if (g_mapped == bytes_) {
+      g_mapped = nullptr;
+      g_mapped_size = 0;
+    }
+  }
 }
 
 ImFont* UiFonts::at(float points) {
@@ -70,18 +96,24 @@ ImFont* UiFonts::at(float points) {
 
 void UiFonts::rebuild() {
   const auto t0 = std::chrono::steady_clock::now();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  build_atlas();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  last_build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void UiFonts::build_atlas() {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas* atlas = io.Fonts;
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
   atlas->Clear();
   atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
   ranges_ = glyphs_.ranges();
   for (auto& [key, font] : fonts_) {
-    const float px = static_cast<float>(key) / 10.0f * scale_;
+    const float px = static_cast<float>(key) / 10.0f * raster_scale_;
     if (file_) {
       ImFontConfig cfg;
-      cfg.FontDataOwnedByAtlas = false;
+      cfg.FontDataOwnedByAtlas = true;  // not copied; see ui_free
       cfg.FontNo = file_->index;
       cfg.OversampleH = 1;
       cfg.OversampleV = 1;
@@ -95,10 +127,9 @@ void UiFonts::rebuild() {
     }
   }
   atlas->Build();
+  io.FontGlobalScale = layout_scale_ / raster_scale_;
   io.FontDefault = fonts_.at(static_cast<int>(std::lround(TEXT_BODY * 10)));
-  ImGui_ImplOpenGL3_CreateFontsTexture();
   dirty_ = false;
-  last_build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace lingban

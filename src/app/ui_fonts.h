@@ -34,11 +34,14 @@ inline float pt(float points) { return points * ui_scale(); }
 
 class UiFonts {
  public:
-  // Finds and reads the interface font; without one the toolkit's own font is used.
-  // scale = pixels per point of the window's content.
-  void init(float scale);
+  // The toolkit's allocator that lets every size share the mapped font file. Call before the
+  // toolkit's context is created.
+  static void install_allocator();
+  // Finds and maps the interface font; without one the toolkit's own font is used.
+  // raster_scale = physical pixels per point (glyphs are rasterised at that size);
+  // layout_scale = toolkit units per point (the same on X11; 1 where the toolkit works in points).
+  void init(float raster_scale, float layout_scale);
   ~UiFonts();
-  float scale() const { return scale_; }
 
   GlyphSet& glyphs() { return glyphs_; }
   // Adds the characters of a text that will be shown; a new one schedules a rebuild.
@@ -53,12 +56,15 @@ class UiFonts {
   bool needs_rebuild() const { return dirty_; }
   // Rebuilds the atlas and its texture. Call between frames, with the toolkit's GL backend ready.
   void rebuild();
+  // The atlas alone (no texture): what a rebuild costs besides the upload.
+  void build_atlas();
   // Milliseconds the last rebuild took.
   double last_build_ms() const { return last_build_ms_; }
   const std::optional<FontMatch>& file() const { return file_; }
 
  private:
-  float scale_ = 1;
+  float raster_scale_ = 1;
+  float layout_scale_ = 1;
   std::optional<FontMatch> file_;
   // The font file, mapped read-only (the atlas builder only reads it).
   const unsigned char* bytes_ = nullptr;
