@@ -276,19 +276,27 @@ const GlyphPaths::Path* GlyphPaths::get(uint32_t code_point) {
 
 // ---- tiles and glyphs ----
 
+uint32_t band_rows(uint32_t height) {
+  return std::min(MAX_TILE, std::max<uint32_t>(256, uint32_t((uint64_t{height} + 7) / 8)));
+}
+
 unsigned drawing_threads() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
 
 void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t*, const TileRect&)>& draw, unsigned threads,
                 const std::function<void(const TileRect&)>& after) {
   if (canvas.width == 0 || canvas.height == 0) return;
-  // Tiles: horizontal bands of about an eighth of the height (at least 256 rows), no wider than
-  // the rasterizer allows. The cut depends on the canvas size only, so the picture is the same
-  // whatever the number of threads.
+  // Tiles: horizontal bands (band_rows), no wider than the rasterizer allows. The cut depends on
+  // the picture's size only, so the picture is the same whatever the number of threads or strips.
   const uint32_t step_x = canvas.width <= MAX_SURFACE_SIDE ? canvas.width : MAX_TILE;
-  const uint32_t step_y = std::min(MAX_TILE, std::max<uint32_t>(256, (canvas.height + 7) / 8));
+  const uint32_t step_y = band_rows(canvas.height);
+  if (canvas.first_row % step_y != 0 || (canvas.rows_end() != canvas.height && canvas.rows_end() % step_y != 0)) {
+    std::fprintf(stderr, "draw_tiles: strip %u..%u is not cut at bands of %u rows\n", canvas.first_row,
+                 canvas.rows_end(), step_y);
+    std::abort();
+  }
   threads = std::max(threads, 1u);
   std::vector<TileRect> tiles;
-  for (uint32_t y0 = 0; y0 < canvas.height; y0 += step_y) {
+  for (uint32_t y0 = canvas.first_row; y0 < canvas.rows_end(); y0 += step_y) {
     for (uint32_t x0 = 0; x0 < canvas.width; x0 += step_x) {
       tiles.push_back({double(x0), double(y0), double(std::min(step_x, canvas.width - x0)),
                        double(std::min(step_y, canvas.height - y0))});
@@ -296,7 +304,7 @@ void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t*, con
   }
   auto run = [&](const TileRect& tile) {
     const uint32_t x0 = uint32_t(tile.x), y0 = uint32_t(tile.y), w = uint32_t(tile.w), h = uint32_t(tile.h);
-    uint8_t* origin = canvas.data + size_t{y0} * canvas.stride + size_t{x0} * 4;
+    uint8_t* origin = canvas.row(y0) + size_t{x0} * 4;
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, int(w), int(h), int(canvas.stride));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -912,7 +920,7 @@ void paint_board(const ArgbCanvas& canvas, const Board& board, GlyphPaths& paths
       (paper_alpha << 24) | (pm(style.paper.r) << 16) | (pm(style.paper.g) << 8) | pm(style.paper.b);
   auto fill_paper = [&](const TileRect& tile) {
     for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(canvas.data + size_t{y} * canvas.stride) + uint32_t(tile.x);
+      auto* row = reinterpret_cast<uint32_t*>(canvas.row(y)) + uint32_t(tile.x);
       std::fill(row, row + uint32_t(tile.w), paper_word);
     }
   };

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,12 +57,22 @@ Image render_board(const Board& board, const OutlineSource& outlines, const Boar
 // ---- Lower level, for the sheet and PDF code: drawing into a native ARGB32 buffer ----
 
 // A pixel buffer in the rasterizer's own layout: premultiplied 32-bit ARGB words in native byte
-// order, rows of `stride` bytes top to bottom.
+// order, rows of `stride` bytes top to bottom. The picture is width × height; the buffer may hold
+// only its rows [first_row, end_row) (a strip cut at band_rows boundaries), `data` at first_row.
 struct ArgbCanvas {
   uint8_t* data = nullptr;
   uint32_t width = 0, height = 0;
   size_t stride = 0;
+  uint32_t first_row = 0;
+  uint32_t end_row = UINT32_MAX;  // past the last row held; beyond `height` means all
+
+  uint8_t* row(uint32_t y) const { return data + size_t(y - first_row) * stride; }
+  uint32_t rows_end() const { return end_row < height ? end_row : height; }
 };
+
+// Height of the bands a picture of `height` rows is drawn in (the last may be shorter): about an
+// eighth of the height, at least 256 rows. A strip canvas must begin and end on band boundaries.
+uint32_t band_rows(uint32_t height);
 
 // Outlines turned into ready path data, one per distinct code point, filled on first use.
 // One per render; not shared between threads while it is still being filled.
