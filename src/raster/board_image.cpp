@@ -713,64 +713,23 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
 // exact stroke stays below a tenth of a pixel.
 constexpr double THIN_STROKE_HW = 0.5;
 
-// The glyph's winding number at a point (non-zero rule), over all contours.
-int winding_at(const GlyphShape& shape, double px, double py) {
-  int w = 0;
-  for (const GlyphShape::Contour& c : shape.contours) {
-    for (size_t i = 0; i < c.count; ++i) {
-      const size_t p = c.first + i, q = c.first + (i + 1) % c.count;
-      const double ax = shape.x(p), ay = shape.y(p), bx = shape.x(q), by = shape.y(q);
-      const double cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
-      if (ay <= py) {
-        if (by > py && cross > 0) ++w;
-      } else if (by <= py && cross < 0) {
-        --w;
-      }
-    }
-  }
-  return w;
-}
-
-// For each contour, whether its ink lies to the left of its edges (along (−dy, dx)): found by
-// looking at both sides of some of its longest edges. False when a contour gives no clear answer
-// (for example one lying wholly inside ink), so that the caller draws the exact stroke instead.
+// For each contour, whether its ink lies to the left of its edges (along (−dy, dx)). Fonts turn
+// all outer contours one way and holes the other, so the ink lies on the same side of every edge:
+// the side where the largest contour (an outer one) has its inside. False for a glyph without
+// area, which the caller then draws with the exact stroke. (A font breaking the rule would see a
+// stray contour thinned by the stroke instead of thickened: at most half a pixel.)
 bool ink_sides(const GlyphShape& shape, std::vector<char>& left) {
-  left.assign(shape.contours.size(), 0);
-  for (size_t ci = 0; ci < shape.contours.size(); ++ci) {
-    const GlyphShape::Contour& c = shape.contours[ci];
-    if (c.count < 2) continue;
-    // The three longest edges, longest first.
-    size_t best[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
-    double len[3] = {0, 0, 0};
+  double largest = 0;
+  for (const GlyphShape::Contour& c : shape.contours) {
+    double a = 0;
     for (size_t i = 0; i < c.count; ++i) {
       const size_t p = c.first + i, q = c.first + (i + 1) % c.count;
-      const double dx = shape.x(q) - shape.x(p), dy = shape.y(q) - shape.y(p);
-      const double l = dx * dx + dy * dy;
-      for (int k = 0; k < 3; ++k) {
-        if (l > len[k]) {
-          for (int m = 2; m > k; --m) best[m] = best[m - 1], len[m] = len[m - 1];
-          best[k] = i, len[k] = l;
-          break;
-        }
-      }
+      a += shape.x(p) * shape.y(q) - shape.x(q) * shape.y(p);
     }
-    bool decided = false;
-    for (int k = 0; k < 3 && !decided && best[k] != SIZE_MAX; ++k) {
-      const size_t p = c.first + best[k], q = c.first + (best[k] + 1) % c.count;
-      const double l = std::sqrt(len[k]);
-      const double nx = -(shape.y(q) - shape.y(p)) / l, ny = (shape.x(q) - shape.x(p)) / l;
-      const double mx = (shape.x(p) + shape.x(q)) / 2, my = (shape.y(p) + shape.y(q)) / 2;
-      const double eps = std::min(0.01, l / 4);
-      const int wl = winding_at(shape, mx + eps * nx, my + eps * ny);
-      const int wr = winding_at(shape, mx - eps * nx, my - eps * ny);
-      if ((wl != 0) != (wr != 0)) {
-        left[ci] = wl != 0;
-        decided = true;
-      }
-    }
-    if (!decided) return false;
+    if (std::abs(a) > std::abs(largest)) largest = a;
   }
-  return true;
+  left.assign(shape.contours.size(), largest > 0 ? 1 : 0);
+  return largest != 0;
 }
 
 // The fill of the outline grown outward by hw: each point moves along the bisector of its two
