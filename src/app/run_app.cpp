@@ -152,13 +152,17 @@ int run_app(const StartOptions& opts) {
     if (!shell.wait_for_frame()) continue;
     if (glfwWindowShouldClose(window)) break;
     shell.begin_frame();
-    if (fonts.needs_rebuild()) fonts.rebuild();
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
-    update(app);
-    ImGui::Render();
+    // A frame that met characters or text sizes missing from the font atlas is not shown: the
+    // atlas is rebuilt and the frame drawn again, so no "?" ever reaches the screen.
+    for (int pass = 0; pass < 3; ++pass) {
+      if (fonts.needs_rebuild()) fonts.rebuild();
+      ImGui_ImplOpenGL3_NewFrame();
+      ImGui_ImplGlfw_NewFrame();
+      ImGui::NewFrame();
+      update(app);
+      ImGui::Render();
+      if (!fonts.needs_rebuild()) break;
+    }
 
     int fb_w = 0, fb_h = 0;
     glfwGetFramebufferSize(window, &fb_w, &fb_h);
@@ -175,7 +179,6 @@ int run_app(const StartOptions& opts) {
     glfwSwapBuffers(window);
     if (shell.frames() == 1) glfwShowWindow(window);
     shell.apply_cursor(ImGui::GetMouseCursor());
-    // Texts met for the first time this frame: redraw once the atlas holds them.
     if (fonts.needs_rebuild()) shell.request_repaint();
   }
 
