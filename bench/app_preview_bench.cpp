@@ -59,11 +59,15 @@ BENCHMARK(BM_ChangeToPreview)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"mode"})->Unit(
 
 void BM_RebuildOnly(benchmark::State& state) {
   App& a = app_for(static_cast<LayoutMode>(state.range(0)));
+  const uint64_t before = a.board_builds;
   for (auto _ : state) {
     change(a);
     ensure_board(a);
     benchmark::DoNotOptimize(a.board.placements.data());
   }
+  // Every iteration must have rebuilt the board.
+  state.counters["builds_per_iter"] =
+      static_cast<double>(a.board_builds - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RebuildOnly)->Arg(0)->Arg(1)->ArgNames({"mode"})->Unit(benchmark::kMillisecond);
 
