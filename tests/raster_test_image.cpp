@@ -296,6 +296,19 @@ TEST(BoardImage, FadedPaperGivesHaloAndLightInk) {
   EXPECT_EQ(at(im, 150, 100)[3], 0);
 }
 
+// A narrow halo (small characters) reaches as far as a wide one would, relative to the size.
+TEST(BoardImage, NarrowHaloAroundSmallCharacters) {
+  Board b;
+  b.page_w = 40;
+  b.page_h = 40;
+  b.placements.push_back(glyph(20, 20, 20));  // square of side 10 px, halo stroke 1.4 px
+  const Image im = render_board(b, CountingSource().source(), screen_style(1, 0.0f, 0.0f), 0, 0, 1, 40, 40);
+  double alpha = 0;
+  for (uint32_t x = 0; x < 40; ++x) alpha += at(im, x, 20)[3] / 255.0;
+  EXPECT_NEAR(alpha, 10 + 1.4 * 216 / 255.0, 0.1);
+  EXPECT_EQ(at(im, 20, 20)[0], 240);
+}
+
 TEST(BoardImage, OuterRingAndDiscs) {
   Board b;
   b.page_w = 300;

@@ -712,6 +712,9 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
 // one dilated outline: every point moved outward by half the stroke. The difference from the
 // exact stroke stays below a tenth of a pixel.
 constexpr double THIN_STROKE_HW = 0.5;
+// The halo lies under the opaque fill, which hides whatever the grown outline does inside the
+// ink, so it may be grown this far.
+constexpr double THIN_HALO_HW = 1.25;
 
 // For each contour, whether its ink lies to the left of its edges (along (−dy, dx)). Fonts turn
 // all outer contours one way and holes the other, so the ink lies on the same side of every edge:
@@ -766,12 +769,21 @@ void cover_dilated(Coverage& cov, const GlyphShape& shape, double hw, const std:
       const double mx = nux + nvx, my = nuy + nvy;
       const double ml = std::sqrt(mx * mx + my * my);
       const double cos_half = ml / 2;  // cos of half the turn
-      // Turning right (away from the ink) the offset edges part and a sharp corner is cut off;
-      // turning left they cross, at the miter point.
+      // Turning right (away from the ink) the offset edges part: a round join, as points on the
+      // circle of radius hw around the corner, or the miter point where it lies within the
+      // tolerance of that circle. Turning left they cross, at the miter point.
       const bool convex = ux * vy - uy * vx < 0;
-      if (convex && cos_half < 0.5) {
-        emit(bx + hw * nux, by + hw * nuy);
-        emit(bx + hw * nvx, by + hw * nvy);
+      if (convex && hw * (1.0 / std::max(cos_half, 1e-9) - 1.0) > FLATTEN_TOLERANCE_PX) {
+        const double a0 = std::atan2(nuy, nux);
+        double sweep = std::atan2(nvy, nvx) - a0;  // clockwise on the page: negative
+        if (sweep > 0) sweep -= 6.28318530717958647692;
+        // Segments short enough to stay within the tolerance of the arc.
+        const double step = 2 * std::acos(std::clamp(1.0 - FLATTEN_TOLERANCE_PX / hw, -1.0, 1.0));
+        const int n = std::clamp(int(std::ceil(-sweep / std::max(step, 1e-3))), 1, 64);
+        for (int k = 0; k <= n; ++k) {
+          const double t = a0 + sweep * k / n;
+          emit(bx + hw * std::cos(t), by + hw * std::sin(t));
+        }
       } else if (ml > 1e-9) {
         const double d = std::min(hw / cos_half, 4 * hw) / ml;
         emit(bx + mx * d, by + my * d);
@@ -805,13 +817,13 @@ void paint_glyph(uint8_t* data, size_t stride, const TileRect& tile, const Glyph
   if (shape.contours.empty()) return;
   // Thin strokes go with the fill as one grown outline when every contour's ink side is clear.
   thread_local std::vector<char> left;
-  const bool thin_ok = (paint.halo_hw > 0 && paint.halo_hw <= THIN_STROKE_HW) ||
+  const bool thin_ok = (paint.halo_hw > 0 && paint.halo_hw <= THIN_HALO_HW) ||
                                (paint.stroke_hw > 0 && paint.stroke_hw <= THIN_STROKE_HW)
                            ? ink_sides(shape, left)
                            : false;
   if (paint.halo_hw > 0 && paint.halo_alpha > 0 && shape_window(cov, shape, paint.halo_hw + 1, tile)) {
     // Under the opaque fill only the outer half of the halo shows.
-    if (thin_ok && paint.halo_hw <= THIN_STROKE_HW) {
+    if (thin_ok && paint.halo_hw <= THIN_HALO_HW) {
       cover_dilated(cov, shape, paint.halo_hw, left);
       cov.composite(data, stride, paint.halo, paint.halo_alpha, true);
     } else {
