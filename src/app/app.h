@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/frame_logic.h"
 #include "app/panel_state.h"
 #include "app/shell.h"
+#include "cosmos/gl_program.h"
 #include "cosmos/sequencer.h"
 #include "gen/word_library.h"
 #include "layout/board.h"
@@ -33,6 +35,13 @@ struct PreviewCache {
   unsigned texture = 0;          // GL texture name, 0 until the first draw
   uint32_t w = 0, h = 0;         // its size in pixels
   double last_render_ms = 0;     // time the last render and upload took
+};
+
+// One cosmos paint in a draw list: the shader values and the target rectangle in toolkit
+// coordinates (y downward).
+struct CosmosCall {
+  CosmosPaint paint;
+  float x = 0, y = 0, w = 0, h = 0;
 };
 
 // The full-screen pointer view; present while it runs.
@@ -84,10 +93,14 @@ struct App {
   // Export job: the receiving end of the running job's one-shot channel.
   std::optional<std::future<std::string>> export_receiver;
 
-  // Cosmos background: the shader program is not built in this version, so it stays off.
-  bool cosmos_ready = false;
+  // Cosmos background: the shader program (built once the GL context exists; a failed build keeps
+  // its error text for the panel), the scene state (the panel's "下一個景色" and "現在："), and
+  // the paint records of this frame's draw lists, which must live until the frame is rendered
+  // (a deque, so records already handed to a draw list never move).
+  CosmosProgram cosmos_program;
   std::optional<std::string> cosmos_error;
-  CosmosSequencer cosmos = make_cosmos_sequencer();  // scene state (the panel's "下一個景色" and "現在：")
+  CosmosSequencer cosmos = make_cosmos_sequencer();
+  std::deque<CosmosCall> cosmos_calls;
 
   // Screenshot run.
   std::optional<std::string> shot_path;

@@ -156,9 +156,13 @@ void update(App& app) {
   const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
   step_cosmos(app.cosmos, s, ImGui::GetTime(), screen_view, app.shot_path.has_value());
 
-  // 4. Continuous repaint. The cosmos program is not built in this version, so only the halo can
-  // ask for continuous frames.
-  const bool animated = (s.cosmos_on && app.cosmos_ready) || (!app.board.centre_circles.empty() && s.halo != 0);
+  // This frame's cosmos paint records (an earlier pass of the same frame was not rendered).
+  app.cosmos_calls.clear();
+
+  // 4. Continuous repaint while something on a screen view moves: the cosmos (when its program
+  // is built) or the centre halo. Without either the window stays idle.
+  const bool animated =
+      (s.cosmos_on && app.cosmos_program.ready()) || (!app.board.centre_circles.empty() && s.halo != 0);
   if (screen_view && !app.shot_path && animated && shell) shell->request_repaint();
 
   // 5. Export result.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame.h"
+#include "app/preview.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
 
@@ -62,6 +63,7 @@ void draw_fullscreen_view(App& app) {
   ImGui::Begin("##fullscreen", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
+  add_cosmos(app, ImGui::GetWindowDrawList(), {vp->Pos.x, vp->Pos.y, vp->Size.x, vp->Size.y});
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();

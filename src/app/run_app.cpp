@@ -18,6 +18,8 @@
 #include "app/glfw_shell.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
+#include "cosmos/gl_program.h"
+#include "cosmos/shader_source.h"
 #include "main/window_look.h"
 #include "platform/display.h"
 #include "platform/executable.h"
@@ -134,6 +136,13 @@ int run_app(const StartOptions& opts) {
     LoadedFont font = load_font(loaded.font);
     WordLibrary words = load_word_sources(program_folders().data);
     init_app(app, std::move(loaded), opts, std::move(font), std::move(words));
+    // The cosmos shader program, built once in this context. A failed build leaves the cosmos
+    // off for good; the panel shows why, and a screenshot run leaves the text next to the picture.
+    app.cosmos_program = create_cosmos_program(true);
+    if (!app.cosmos_program.ready()) {
+      app.cosmos_error = app.cosmos_program.error;
+      if (app.shot_path) write_cosmos_log(*app.shot_path, app.cosmos_program.error);
+    }
     app.config_names = list_configs(app.config_folder);
     // Texts the first frame shows, so the first atlas already holds them.
     fonts.note(app.status);
@@ -184,6 +193,7 @@ int run_app(const StartOptions& opts) {
 
   delete_texture(app.preview.texture);
   delete_texture(app.preview_circle.texture);
+  destroy_cosmos_program(app.cosmos_program);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
   if (app.shot_path && !app.shot_written->load()) status = 1;
