@@ -277,6 +277,7 @@ TEST(Batch, BadOptionValuesStillMakeABoard) {
   const RunResult endless = run({"--export", "single", "--out", dir / "i.png", "--circle", "inf,-inf,inf,大;0.5,0.5,-10,小"});
   EXPECT_EQ(endless.status, 0) << endless.out;
   EXPECT_TRUE(has_line_starting(endless.out, "註：圓圈「大」的 inf,-inf,inf 無法直接使用，改用 1,0,")) << endless.out;
+  EXPECT_TRUE(has_line_starting(endless.out, "註：圓圈「小」直徑 -10 mm 太小，實際用 1.00 mm")) << endless.out;
 }
 
 // Must-appear words from a word library next to the program: the "@@" line.

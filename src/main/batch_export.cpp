@@ -125,6 +125,11 @@ std::vector<std::string> tame_circles(std::vector<Circle>& circles, size_t first
                       format_f32(before.d) + " 無法直接使用，改用 " + format_f32(c.x) + "," + format_f32(c.y) +
                       "," + format_f32(c.d) + "\n");
     }
+    // The layout gives every circle a radius of at least half a layout unit.
+    if (c.d * 0.5f * ppm < 0.5f) {
+      notes.push_back("註：圓圈「" + c.text + "」直徑 " + format_f32(c.d) + " mm 太小，實際用 " +
+                      fixed_decimals(1.0 / ppm, 2) + " mm\n");
+    }
   }
   return notes;
 }
