@@ -205,7 +205,9 @@ std::string write_output(const std::string& out, LayoutMode mode, const BoardSet
     const size_t count = sheet_count(single);
     std::vector<std::string> errors(count);
     const OutlineSource outlines = outline_source(font);
-    const unsigned per_sheet = std::max<unsigned>(1, drawing_threads() / unsigned(std::min<size_t>(count, drawing_threads())));
+    // Fewer sheets than threads (a single sheet): the rest draw bands of the sheets.
+    const unsigned at_once = unsigned(std::min<size_t>(count, drawing_threads()));
+    const unsigned per_sheet = std::max(1u, drawing_threads() / at_once);
     parallel_for(count, [&](size_t i) {
       const SheetSpec spec = sheet_spec(s.a3, single, PAPER_PNG_DPI, i);
       Image image;
