@@ -1,5 +1,6 @@
 // The real window under Xvfb (started here) with Mesa's software OpenGL: screenshot runs of the
-// three products, the start without a display, and an idle window that draws nothing.
+// three products and of cosmos scenes behind the full-screen product, the start without a
+// display, and an idle window that draws nothing.
 //
 // The program runs from a copy of the executable in a temporary folder, so its program folder
 // (settings file and the rest) is that folder and nothing lands in the build tree.
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,6 +213,102 @@ TEST_F(WindowTest, ScreenshotRunsShowTheBoardOfEachProduct) {
   }
   // The settings went to the program's folder: the folder of the executable copy.
   EXPECT_TRUE(fs::exists(folder_ / "設定.ini"));
+}
+
+// Mean and variance of the grey level over the preview pane.
+struct PaneTone {
+  double mean = 0, variance = 0;
+};
+
+PaneTone pane_tone(const Image& img) {
+  double sum = 0, sq = 0;
+  uint64_t n = 0;
+  for (uint32_t y = 16; y + 40 < img.height; ++y) {
+    for (uint32_t x = 386; x + 16 < img.width; ++x) {
+      const uint8_t* p = img.pixel(x, y);
+      const double g = (p[0] + p[1] + p[2]) / 3.0;
+      sum += g;
+      sq += g * g;
+      ++n;
+    }
+  }
+  PaneTone t;
+  if (n == 0) return t;
+  t.mean = sum / static_cast<double>(n);
+  t.variance = sq / static_cast<double>(n) - t.mean * t.mean;
+  return t;
+}
+
+// Mean absolute difference of two equal-sized pictures over the preview pane.
+double pane_difference(const Image& a, const Image& b) {
+  double sum = 0;
+  uint64_t n = 0;
+  for (uint32_t y = 16; y + 40 < a.height; ++y) {
+    for (uint32_t x = 386; x + 16 < a.width; ++x) {
+      const uint8_t* p = a.pixel(x, y);
+      const uint8_t* q = b.pixel(x, y);
+      for (int c = 0; c < 3; ++c) sum += std::abs(static_cast<int>(p[c]) - static_cast<int>(q[c]));
+      n += 3;
+    }
+  }
+  return n ? sum / static_cast<double>(n) : 0;
+}
+
+// A forced cosmos scene behind the full-screen product with transparent paper: the shader is
+// built (no log next to the picture) and each scene paints its own picture behind the board.
+TEST_F(WindowTest, ForcedCosmosScenesShowBehindTheScreenBoard) {
+  // Every run shows the same board (a settings file with a fixed seed), so the runs differ only
+  // by the cosmos. A run writes its start options to the settings file when it stores the screen
+  // size; the file goes at the end, so later tests start without the cosmos.
+  const fs::path settings = folder_ / "設定.ini";
+  struct RemoveAtEnd {
+    fs::path p;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove(p, ec);
+    }
+  } remove_settings{settings};
+  auto shoot = [&](const std::string& name, const std::vector<std::string>& extra, Image& img) {
+    {
+      std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+      out << "seed=20240601\nnotice_seen=1\n";
+    }
+    const fs::path shot = folder_ / (name + ".png");
+    std::vector<std::string> argv = {exe_.string(), "--mode", "screen", "--paper", "0", "--shot", shot.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    const ChildResult r = run(argv, display_env(), 30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(shot.string() + ".cosmos.log")) << read_text(shot.string() + ".cosmos.log");
+    EXPECT_EQ(read_png(shot.string(), img), "");
+    std::printf("[ cosmos %-6s ] %.2f s\n", name.c_str(), r.seconds);
+  };
+  Image plain;
+  shoot("plain", {}, plain);
+  const PaneTone base = pane_tone(plain);
+  std::printf("[ cosmos plain  ] mean %.1f variance %.1f\n", base.mean, base.variance);
+
+  const int scenes[] = {0, 1, 20, 25};
+  std::vector<Image> shots;
+  for (int n : scenes) {
+    SCOPED_TRACE(n);
+    Image img;
+    shoot("scene" + std::to_string(n), {"--cosmos", std::to_string(n)}, img);
+    ASSERT_EQ(img.width, plain.width);
+    ASSERT_EQ(img.height, plain.height);
+    const PaneTone t = pane_tone(img);
+    const double diff = pane_difference(img, plain);
+    std::printf("[ cosmos %-6d ] mean %.1f variance %.1f, differs from plain by %.2f\n", n, t.mean, t.variance, diff);
+    EXPECT_GT(t.mean, base.mean + 3.0) << "the cosmos lights the black page";
+    EXPECT_GT(diff, 3.0) << "the cosmos changes the pane";
+    shots.push_back(std::move(img));
+  }
+  for (size_t i = 0; i < shots.size(); ++i) {
+    for (size_t j = i + 1; j < shots.size(); ++j) {
+      const double d = pane_difference(shots[i], shots[j]);
+      std::printf("[ cosmos %d vs %d ] differ by %.2f\n", scenes[i], scenes[j], d);
+      EXPECT_GT(d, 2.0) << "scenes " << scenes[i] << " and " << scenes[j];
+    }
+  }
 }
 
 TEST_F(WindowTest, AShotThatCannotBeWrittenFails) {
