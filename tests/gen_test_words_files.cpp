@@ -204,13 +204,17 @@ TEST_F(WordFiles, ExportNeverOverwrites) {
   EXPECT_EQ(read(file(WORD_LIBRARY_FILE)), "@我的\n山川\n");
 }
 
-TEST_F(WordFiles, ExportIntoUnusableFolderWritesNothing) {
-  // The "folder" is a regular file: both writes fail silently.
+TEST_F(WordFiles, ExportIntoUnusableFolderSaysWhyNothingWasWritten) {
+  // The "folder" is a regular file: both writes fail, and the status must not claim the files
+  // are there.
   write("plain", "x");
   const fs::path not_a_folder = file("plain");
   const ExportResult r = export_builtin_word_files(not_a_folder);
   EXPECT_TRUE(r.written.empty());
-  EXPECT_EQ(r.status, "詞庫檔已在 " + not_a_folder.string() + "，改好存檔後按「重新讀取」");
+  const std::string prefix = "無法建立 " + word_file_path(not_a_folder, WORD_LIBRARY_FILE).string() + "：";
+  EXPECT_EQ(r.status.substr(0, prefix.size()), prefix);
+  EXPECT_GT(r.status.size(), prefix.size());
+  EXPECT_EQ(r.status, r.failure);
   EXPECT_EQ(read(not_a_folder), "x");
 }
 

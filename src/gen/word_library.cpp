@@ -1,5 +1,7 @@
 #include "gen/word_library.h"
 
+#include "platform/error_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,28 +182,30 @@ bool write_all(int fd, std::string_view bytes) {
 
 // Writes the bytes to a new file at `target`, never replacing an existing file: the bytes go to
 // a temporary file in the same folder, are flushed, and the temporary file is then linked to
-// the target name, which fails if the name is taken.
-bool write_new_file(const std::filesystem::path& target, std::string_view bytes) {
+// the target name, which fails if the name is taken. Returns 0 or the errno of the failure.
+int write_new_file(const std::filesystem::path& target, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path tmp = target;
   tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    if (::link(tmp.c_str(), target.c_str()) != 0) {
-      ok = false;
-      // Folders that cannot hold hard links: rename after checking the name is still free.
-      if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-        struct stat st {};
-        ok = ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
-             ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (fd < 0) return errno;
+  int err = 0;
+  if (!write_all(fd, bytes) || ::fsync(fd) != 0) err = errno != 0 ? errno : EIO;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::link(tmp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    // Folders that cannot hold hard links: rename after checking the name is still free.
+    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) {
+      struct stat st {};
+      if (::lstat(target.c_str(), &st) == 0) {
+        err = EEXIST;
+      } else {
+        err = ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
       }
     }
   }
   ::unlink(tmp.c_str());
-  return ok;
+  return err;
 }
 
 const WordLibrary& builtin_sources_cached() {
@@ -436,11 +440,19 @@ ExportResult export_builtin_word_files(const std::filesystem::path& folder) {
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
     std::string bytes = "\xEF\xBB\xBF";
     bytes.append(file.text);
-    if (write_new_file(target, bytes)) result.written.emplace_back(file.name);
+    const int err = write_new_file(target, bytes);
+    if (err == 0) {
+      result.written.emplace_back(file.name);
+    } else if (result.failure.empty()) {
+      result.failure = "無法建立 " + path_to_utf8(target) + "：" + error_text(err);
+    }
   }
 
   const std::string where = path_to_utf8(folder);
-  if (!result.written.empty()) {
+  if (!result.failure.empty()) {
+    // Saying the files are there when a write failed would send the user looking for nothing.
+    result.status = result.failure;
+  } else if (!result.written.empty()) {
     std::string names;
     for (size_t i = 0; i < result.written.size(); ++i) {
       if (i > 0) names += "、";

@@ -97,11 +97,13 @@ struct ExportResult {
   std::vector<std::string> written;     // file names written ("詞庫.txt", "常用字.txt")
   std::filesystem::path library_file;   // folder / "詞庫.txt", for opening in an editor
   std::string status;                   // the status-line text
+  std::string failure;                  // why a missing file could not be written; empty if none
 };
 
 // Writes the built-in texts, preceded by a UTF-8 byte-order mark, as 詞庫.txt and then
-// 常用字.txt into the folder, skipping any file that already exists (never overwritten) and
-// any failed write. Opening 詞庫.txt with the system's program is left to the caller.
+// 常用字.txt into the folder, skipping any file that already exists (never overwritten). A failed
+// write does not stop the other file; the status then names the failure instead of claiming the
+// files are there. Opening 詞庫.txt with the system's program is left to the caller.
 ExportResult export_builtin_word_files(const std::filesystem::path& folder);
 
 // ---- Counts and status texts ---------------------------------------------------------------
