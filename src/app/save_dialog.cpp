@@ -61,10 +61,17 @@ void reap_in_background(pid_t pid) {
   }).detach();
 }
 
+// ".png" from "png" (appended rather than concatenated: GCC 12 warns falsely on "." + string).
+std::string dotted_extension(std::string_view extension) {
+  std::string dotted(1, '.');
+  dotted.append(extension);
+  return dotted;
+}
+
 }  // namespace
 
 std::string with_extension(std::string_view path, std::string_view extension) {
-  const std::string dotted = "." + std::string(extension);
+  const std::string dotted = dotted_extension(extension);
   if (ends_with_ignoring_case(path, dotted)) return std::string(path);
   return std::string(path) + dotted;
 }
@@ -208,7 +215,7 @@ FolderListing list_save_folder(const std::filesystem::path& folder, std::string_
     out.error = "讀不到資料夾：" + error_text(ec);
     return out;
   }
-  const std::string dotted = "." + std::string(extension);
+  const std::string dotted = dotted_extension(extension);
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::string name = it->path().filename().string();
