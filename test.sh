@@ -10,3 +10,6 @@ cmake --build build/asan -j"$jobs" --target lingban lingban_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600
+
+# A short fuzzing run of the settings reader (clang's libFuzzer) from the seed corpus.
+bash fuzz/run_short.sh 30
