@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "cosmos/shader_source.h"
 #include "layout/placement.h"
 #include "platform/display.h"
 #include "settings/settings_file.h"
@@ -43,6 +44,23 @@ void apply_start_options(BoardSettings& s, const StartOptions& opts) {
 
 bool notice_open_at_start(const BoardSettings& s, const StartOptions& opts) {
   return !s.notice_seen && !opts.shot_path;
+}
+
+void adopt_cosmos_program(App& app, CosmosProgram program) {
+  app.cosmos_program = std::move(program);
+  if (app.cosmos_program.ready()) {
+    app.cosmos_error.reset();
+    return;
+  }
+  app.cosmos_error = app.cosmos_program.error;
+  if (app.shot_path) write_cosmos_log(*app.shot_path, app.cosmos_program.error);
+}
+
+bool wants_continuous_frames(const App& app) {
+  const BoardSettings& s = app.settings;
+  const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
+  if (!screen_view || app.shot_path) return false;
+  return (s.cosmos_on && app.cosmos_program.ready()) || (!app.board.centre_circles.empty() && s.halo != 0);
 }
 
 void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFont font, WordLibrary words) {

@@ -136,6 +136,10 @@ bool notice_open_at_start(const BoardSettings& s, const StartOptions& opts);
 // sources (no window needed). The status line is the font fallback or the ready message.
 void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFont font, WordLibrary words);
 
+// Takes the cosmos program built at start-up. A failed build keeps its error text for the panel
+// (the cosmos then never paints) and, in a screenshot run, writes it to "{shot}.cosmos.log".
+void adopt_cosmos_program(App& app, CosmosProgram program);
+
 // The real board pipeline: layout parameters, characters and placement.
 Board build_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font);
 
@@ -153,6 +157,11 @@ void save_settings(const App& app, const BoardSettings& s);
 
 // Autosave: when the settings differ from the saved copy and no pointer button is held.
 bool autosave(App& app, bool button_held);
+
+// Whether the window draws frame after frame: on a screen view (the full-screen view or the
+// full-screen product) outside a screenshot run, while the cosmos is on with its program built
+// or the centre halo moves. Otherwise the window waits for input.
+bool wants_continuous_frames(const App& app);
 
 // Takes the export result when it has arrived (status line, receiver dropped); while the job
 // runs, asks for another frame within 100 ms.

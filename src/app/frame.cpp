@@ -161,9 +161,7 @@ void update(App& app) {
 
   // 4. Continuous repaint while something on a screen view moves: the cosmos (when its program
   // is built) or the centre halo. Without either the window stays idle.
-  const bool animated =
-      (s.cosmos_on && app.cosmos_program.ready()) || (!app.board.centre_circles.empty() && s.halo != 0);
-  if (screen_view && !app.shot_path && animated && shell) shell->request_repaint();
+  if (wants_continuous_frames(app) && shell) shell->request_repaint();
 
   // 5. Export result.
   poll_export(app);

@@ -19,7 +19,6 @@
 #include "app/style.h"
 #include "app/ui_fonts.h"
 #include "cosmos/gl_program.h"
-#include "cosmos/shader_source.h"
 #include "main/window_look.h"
 #include "platform/display.h"
 #include "platform/executable.h"
@@ -138,11 +137,7 @@ int run_app(const StartOptions& opts) {
     init_app(app, std::move(loaded), opts, std::move(font), std::move(words));
     // The cosmos shader program, built once in this context. A failed build leaves the cosmos
     // off for good; the panel shows why, and a screenshot run leaves the text next to the picture.
-    app.cosmos_program = create_cosmos_program(true);
-    if (!app.cosmos_program.ready()) {
-      app.cosmos_error = app.cosmos_program.error;
-      if (app.shot_path) write_cosmos_log(*app.shot_path, app.cosmos_program.error);
-    }
+    adopt_cosmos_program(app, create_cosmos_program(true));
     app.config_names = list_configs(app.config_folder);
     // Texts the first frame shows, so the first atlas already holds them.
     fonts.note(app.status);
