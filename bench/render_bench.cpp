@@ -72,20 +72,20 @@ BENCHMARK(BM_PreviewRenderFaded)->Unit(benchmark::kMillisecond);
 
 // One 300 dpi A4 poster sheet drawn into its buffer (no conversion).
 void BM_PosterSheetPaint(benchmark::State& state) {
-  const SheetSpec spec = sheet_spec(false, false, 300, size_t(state.range(0)));
-  std::vector<uint8_t> px(size_t{spec.width_px} * spec.height_px * 4);
+  const SheetSpec geom = sheet_spec(false, false, 300, size_t(state.range(0)));
+  std::vector<uint8_t> px(size_t{geom.width_px} * geom.height_px * 4);
   for (auto _ : state) {
     GlyphPaths paths(outline_source(*font().rasterizer));
-    paint_sheet(ArgbCanvas{px.data(), spec.width_px, spec.height_px, size_t{spec.width_px} * 4}, poster_board(),
-                0.35f, spec, paths);
+    paint_sheet(ArgbCanvas{px.data(), geom.width_px, geom.height_px, size_t{geom.width_px} * 4}, poster_board(),
+                0.35f, geom, paths);
     benchmark::DoNotOptimize(px.data());
   }
 }
 BENCHMARK(BM_PosterSheetPaint)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_GreyExtract(benchmark::State& state) {
-  const SheetSpec spec = sheet_spec(false, false, 300, 0);
-  const size_t n = size_t{spec.width_px} * spec.height_px;
+  const SheetSpec geom = sheet_spec(false, false, 300, 0);
+  const size_t n = size_t{geom.width_px} * geom.height_px;
   std::vector<uint8_t> px(n * 4, 255), grey(n);
   for (auto _ : state) {
     argb_green(px.data(), n, grey.data());

@@ -215,9 +215,9 @@ TEST(ExportWorker, PosterPngWritesFourNumberedSheets) {
   for (size_t i = 0; i < 4; ++i) {
     Image img;
     ASSERT_EQ(read_png(want[i], img), "") << want[i];
-    const SheetSpec spec = sheet_spec(false, false, 20, i);
-    EXPECT_EQ(img.width, spec.width_px);
-    EXPECT_EQ(img.height, spec.height_px);
+    const SheetSpec geom = sheet_spec(false, false, 20, i);
+    EXPECT_EQ(img.width, geom.width_px);
+    EXPECT_EQ(img.height, geom.height_px);
   }
   EXPECT_FALSE(fs::exists(dir.path() / "碟仙大圓盤_A4x4.png"));
   // Nothing else (no temporary files) is left in the folder.

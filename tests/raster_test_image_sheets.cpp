@@ -159,12 +159,12 @@ TEST(Sheets, DashedCutLinesAndLabelOnTheInnerEdges) {
   b.page_w = 388;
   b.page_h = 562;
   const double dpi = 300;
-  const SheetSpec spec = sheet_spec(false, false, float(dpi), 0);  // top-left
-  std::vector<uint8_t> px(size_t{spec.width_px} * spec.height_px * 4);
+  const SheetSpec geom = sheet_spec(false, false, float(dpi), 0);  // top-left
+  std::vector<uint8_t> px(size_t{geom.width_px} * geom.height_px * 4);
   GlyphPaths paths(outline_source(kai()));
-  paint_sheet(ArgbCanvas{px.data(), spec.width_px, spec.height_px, size_t{spec.width_px} * 4}, b, 0.35f, spec, paths);
-  argb_to_rgba(px.data(), size_t{spec.width_px} * spec.height_px);
-  PageImage page{Image{spec.width_px, spec.height_px, std::move(px)}, spec.width_mm, spec.height_mm};
+  paint_sheet(ArgbCanvas{px.data(), geom.width_px, geom.height_px, size_t{geom.width_px} * 4}, b, 0.35f, geom, paths);
+  argb_to_rgba(px.data(), size_t{geom.width_px} * geom.height_px);
+  PageImage page{Image{geom.width_px, geom.height_px, std::move(px)}, geom.width_mm, geom.height_mm};
 
   // Vertical line at x = 202 mm from y = 8 mm: on for 2 mm, off for 1.4 mm.
   EXPECT_EQ(grey_at_mm(page, 202, 9, dpi), 150);

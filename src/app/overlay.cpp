@@ -9,10 +9,10 @@
 
 namespace lingban {
 
-bool begin_modal_card(const CardSpec& spec) {
+bool begin_modal_card(const CardSpec& card) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const float s = ui_scale();
-  const std::string backdrop = std::string("##backdrop_") + spec.id;
+  const std::string backdrop = std::string("##backdrop_") + card.id;
 
   // Backdrop: a window over everything drawn so far that swallows the pointer.
   ImGui::SetNextWindowPos(vp->Pos);
@@ -35,18 +35,18 @@ bool begin_modal_card(const CardSpec& spec) {
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-  if (spec.height > 0) {
-    ImGui::SetNextWindowSize(ImVec2(spec.width * s, spec.height * s));
+  if (card.height > 0) {
+    ImGui::SetNextWindowSize(ImVec2(card.width * s, card.height * s));
   } else {
-    ImGui::SetNextWindowSizeConstraints(ImVec2(spec.width * s, 0), ImVec2(spec.width * s, vp->Size.y));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(card.width * s, 0), ImVec2(card.width * s, vp->Size.y));
     flags |= ImGuiWindowFlags_AlwaysAutoResize;
   }
   ImGui::PushStyleColor(ImGuiCol_WindowBg, COLOUR_PANEL);
   ImGui::PushStyleColor(ImGuiCol_Border, COLOUR_CARD_LINE);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8 * s);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1 * s);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(spec.margin * s, spec.margin * s));
-  ImGui::Begin(spec.id, nullptr, flags);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(card.margin * s, card.margin * s));
+  ImGui::Begin(card.id, nullptr, flags);
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
   ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());

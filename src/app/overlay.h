@@ -16,7 +16,7 @@ struct CardSpec {
 
 // Draws the backdrop and begins the card window; always pair with end_modal_card. Returns true
 // on the card's first frame (its size is measured then; ask for another frame).
-bool begin_modal_card(const CardSpec& spec);
+bool begin_modal_card(const CardSpec& card);
 void end_modal_card();
 
 }  // namespace lingban

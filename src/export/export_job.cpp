@@ -34,14 +34,14 @@ unsigned pdf_threads() {
 
 // One sheet of a paper board as an image.
 Image render_sheet(const ExportJob& job, const OutlineSource& outlines, bool single, size_t index) {
-  const SheetSpec spec = sheet_spec(job.settings.a3, single, job.dpi, index);
+  const SheetSpec geom = sheet_spec(job.settings.a3, single, job.dpi, index);
   Image image;
-  image.width = std::max<uint32_t>(spec.width_px, 1);
-  image.height = std::max<uint32_t>(spec.height_px, 1);
+  image.width = std::max<uint32_t>(geom.width_px, 1);
+  image.height = std::max<uint32_t>(geom.height_px, 1);
   image.pixels.resize(size_t{image.width} * image.height * 4);
   GlyphPaths paths(outlines);
   paint_sheet(ArgbCanvas{image.pixels.data(), image.width, image.height, image.row_bytes()}, job.board, job.bold,
-              spec, paths);
+              geom, paths);
   argb_to_rgba(image.pixels.data(), size_t{image.width} * image.height);
   return image;
 }

@@ -209,13 +209,13 @@ std::string write_output(const std::string& out, LayoutMode mode, const BoardSet
     const unsigned at_once = unsigned(std::min<size_t>(count, drawing_threads()));
     const unsigned per_sheet = std::max(1u, drawing_threads() / at_once);
     parallel_for(count, [&](size_t i) {
-      const SheetSpec spec = sheet_spec(s.a3, single, PAPER_PNG_DPI, i);
+      const SheetSpec geom = sheet_spec(s.a3, single, PAPER_PNG_DPI, i);
       Image image;
-      image.width = std::max<uint32_t>(spec.width_px, 1);
-      image.height = std::max<uint32_t>(spec.height_px, 1);
+      image.width = std::max<uint32_t>(geom.width_px, 1);
+      image.height = std::max<uint32_t>(geom.height_px, 1);
       image.pixels.resize(size_t{image.width} * image.height * 4);
       GlyphPaths paths(outlines);
-      paint_sheet(ArgbCanvas{image.pixels.data(), image.width, image.height, image.row_bytes()}, board, s.bold, spec,
+      paint_sheet(ArgbCanvas{image.pixels.data(), image.width, image.height, image.row_bytes()}, board, s.bold, geom,
                   paths, per_sheet, [&image](const TileRect& tile) {
                     for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
                       argb_to_rgba(image.pixel(uint32_t(tile.x), y), size_t(tile.w));

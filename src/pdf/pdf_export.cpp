@@ -35,22 +35,22 @@ std::vector<uint8_t> render_pdf(const Board& board, float bold, bool a3, bool si
     std::vector<uint8_t> strip;
     std::vector<uint8_t> grey;
     for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-      const SheetSpec spec = sheet_spec(a3, single, dpi, i);
-      const uint32_t w = std::max<uint32_t>(spec.width_px, 1), h = std::max<uint32_t>(spec.height_px, 1);
+      const SheetSpec geom = sheet_spec(a3, single, dpi, i);
+      const uint32_t w = std::max<uint32_t>(geom.width_px, 1), h = std::max<uint32_t>(geom.height_px, 1);
       // Strips of `per_sheet` bands, so that that many threads can share a strip.
       const uint32_t rows = std::min<uint64_t>(uint64_t{band_rows(h)} * per_sheet, h);
       strip.resize(size_t{w} * rows * 4);
       grey.resize(size_t{w} * h);
       for (uint32_t y0 = 0; y0 < h; y0 += rows) {
         const uint32_t y1 = std::min(h, y0 + rows);
-        paint_sheet(ArgbCanvas{strip.data(), w, h, size_t{w} * 4, y0, y1}, board, bold, spec, paths, per_sheet);
+        paint_sheet(ArgbCanvas{strip.data(), w, h, size_t{w} * 4, y0, y1}, board, bold, geom, paths, per_sheet);
         argb_green(strip.data(), size_t{w} * (y1 - y0), grey.data() + size_t{w} * y0);
       }
       PdfPage& page = pages[i];
       page.width_px = w;
       page.height_px = h;
-      page.width_mm = spec.width_mm;
-      page.height_mm = spec.height_mm;
+      page.width_mm = geom.width_mm;
+      page.height_mm = geom.height_mm;
       page.zlib_samples = zlib_compress(grey);
     }
   };

@@ -129,16 +129,16 @@ std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, boo
   std::vector<PageImage> pages;
   GlyphPaths paths(outlines);
   for (size_t i = 0; i < sheet_count(single); ++i) {
-    const SheetSpec spec = sheet_spec(a3, single, dpi, i);
+    const SheetSpec geom = sheet_spec(a3, single, dpi, i);
     PageImage page;
-    page.width_mm = spec.width_mm;
-    page.height_mm = spec.height_mm;
-    page.image.width = std::max<uint32_t>(spec.width_px, 1);
-    page.image.height = std::max<uint32_t>(spec.height_px, 1);
+    page.width_mm = geom.width_mm;
+    page.height_mm = geom.height_mm;
+    page.image.width = std::max<uint32_t>(geom.width_px, 1);
+    page.image.height = std::max<uint32_t>(geom.height_px, 1);
     page.image.pixels.resize(size_t{page.image.width} * page.image.height * 4);
     const ArgbCanvas canvas{page.image.pixels.data(), page.image.width, page.image.height, page.image.row_bytes()};
     Image& im = page.image;
-    paint_sheet(canvas, board, bold, spec, paths, drawing_threads(), [&im](const TileRect& tile) {
+    paint_sheet(canvas, board, bold, geom, paths, drawing_threads(), [&im](const TileRect& tile) {
       for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
         argb_to_rgba(im.pixel(uint32_t(tile.x), y), size_t(tile.w));
       }
