@@ -1,11 +1,8 @@
 #include "cosmos/shader_source.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
-#include <unistd.h>
+#include "platform/file_io.h"
 
 namespace lingban {
 
@@ -38,29 +35,7 @@ std::string strip_line_comments(std::string_view source) {
 std::string prepared_fragment_source() { return strip_line_comments(cosmos_fragment_source()); }
 
 bool write_cosmos_log(const std::string& shot_path, std::string_view error_text) {
-  namespace fs = std::filesystem;
-  const fs::path target = fs::path(shot_path + ".cosmos.log");
-  fs::path tmp = target;
-  tmp += ".tmp" + std::to_string(static_cast<long>(::getpid()));
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(error_text.data(), static_cast<std::streamsize>(error_text.size()));
-    f.flush();
-    if (!f) {
-      f.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return !write_file_atomically(std::filesystem::path(shot_path + ".cosmos.log"), error_text).has_value();
 }
 
 }  // namespace lingban

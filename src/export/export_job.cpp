@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "pdf/pdf_export.h"
+#include "platform/file_io.h"
 #include "platform/open_file.h"
 #include "platform/program_folder.h"
 #include "platform/temp_folder.h"

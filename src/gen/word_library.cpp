@@ -1,15 +1,10 @@
 #include "gen/word_library.h"
 
 #include "platform/error_text.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_io.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -151,61 +146,6 @@ Word cjk_of(std::string_view piece) {
 std::string path_to_utf8(const std::filesystem::path& p) {
   const std::u8string s = p.u8string();
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
-
-// Reads a whole regular file. False when it is missing, not a regular file or unreadable.
-bool read_whole_file(const std::filesystem::path& path, std::string& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  out.clear();
-  char buf[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  return !failed;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes the bytes to a new file at `target`, never replacing an existing file: the bytes go to
-// a temporary file in the same folder, are flushed, and the temporary file is then linked to
-// the target name, which fails if the name is taken. Returns 0 or the errno of the failure.
-int write_new_file(const std::filesystem::path& target, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path tmp = target;
-  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int err = 0;
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) err = errno != 0 ? errno : EIO;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::link(tmp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    // Folders that cannot hold hard links: rename after checking the name is still free.
-    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) {
-      struct stat st {};
-      if (::lstat(target.c_str(), &st) == 0) {
-        err = EEXIST;
-      } else {
-        err = ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
-      }
-    }
-  }
-  ::unlink(tmp.c_str());
-  return err;
 }
 
 const WordLibrary& builtin_sources_cached() {
@@ -402,10 +342,9 @@ std::filesystem::path word_file_path(const std::filesystem::path& folder, std::s
 WordLibrary load_word_sources(const std::filesystem::path& folder) {
   const WordLibrary& builtin = builtin_sources_cached();
   WordLibrary lib;
-  std::string text;
-
-  if (read_whole_file(word_file_path(folder, WORD_LIBRARY_FILE), text) && is_valid_utf8(text)) {
-    WordLibrary parsed = parse_word_library(text);
+  std::optional<std::string> text = read_whole_file(word_file_path(folder, WORD_LIBRARY_FILE));
+  if (text && is_valid_utf8(*text)) {
+    WordLibrary parsed = parse_word_library(*text);
     lib.topics = std::move(parsed.topics);
     lib.must_appear = std::move(parsed.must_appear);
     lib.custom = true;
@@ -414,8 +353,9 @@ WordLibrary load_word_sources(const std::filesystem::path& folder) {
     lib.must_appear = builtin.must_appear;
   }
 
-  if (read_whole_file(word_file_path(folder, COMMON_CHARS_FILE), text) && is_valid_utf8(text)) {
-    lib.common_chars = parse_common_chars(text);
+  text = read_whole_file(word_file_path(folder, COMMON_CHARS_FILE));
+  if (text && is_valid_utf8(*text)) {
+    lib.common_chars = parse_common_chars(*text);
     lib.custom = true;
   } else {
     lib.common_chars = builtin.common_chars;
@@ -440,7 +380,7 @@ ExportResult export_builtin_word_files(const std::filesystem::path& folder) {
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
     std::string bytes = "\xEF\xBB\xBF";
     bytes.append(file.text);
-    const int err = write_new_file(target, bytes);
+    const int err = write_new_file_exclusive(target, bytes);
     if (err == 0) {
       result.written.emplace_back(file.name);
     } else if (result.failure.empty()) {

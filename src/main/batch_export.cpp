@@ -24,6 +24,7 @@
 #include "layout/placement.h"
 #include "main/options.h"
 #include "pdf/pdf_export.h"
+#include "platform/file_io.h"
 #include "platform/program_folder.h"
 #include "raster/board_image.h"
 #include "raster/glyph_rasterizer.h"
