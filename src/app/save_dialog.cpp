@@ -1,27 +1,19 @@
 #include "app/save_dialog.h"
 
 #include <GLFW/glfw3.h>
-#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <thread>
 
 #include "app/app.h"
 #include "app/overlay.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
 #include "gen/word_library.h"
+#include "platform/child_process.h"
 #include "platform/error_text.h"
-
-extern char** environ;
 
 namespace lingban {
 
@@ -46,19 +38,6 @@ std::string trim_text(std::string_view text) {
   while (b > a && is_white_space(cps[b - 1])) --b;
   return word_to_utf8(std::vector<uint32_t>(cps.begin() + static_cast<std::ptrdiff_t>(a),
                                             cps.begin() + static_cast<std::ptrdiff_t>(b)));
-}
-
-bool is_executable_file(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
-}
-
-void reap_in_background(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
 }
 
 // ".png" from "png" (appended rather than concatenated: GCC 12 warns falsely on "." + string).
@@ -123,84 +102,24 @@ std::vector<std::string> desktop_dialog_args(const DesktopDialogTool& tool, cons
 
 DesktopDialogRun::~DesktopDialogRun() { cancel(); }
 
-void DesktopDialogRun::cancel() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    reap_in_background(pid_);
-    pid_ = -1;
-  }
-  finish();
-}
-
-void DesktopDialogRun::finish() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void DesktopDialogRun::cancel() { child_.terminate(); }
 
 std::string DesktopDialogRun::start(const std::vector<std::string>& args) {
-  if (pid_ > 0 || args.empty()) return "對話框已經開著";
-  output_.clear();
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return error_text(errno);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return error_text(rc);
-  }
-  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  pid_ = pid;
-  fd_ = fds[0];
+  if (child_.running() || args.empty()) return "對話框已經開著";
+  if (const int err = child_.start(args); err != 0) return error_text(err);
   return {};
 }
 
 DesktopDialogRun::State DesktopDialogRun::poll(std::string& chosen) {
-  if (pid_ <= 0) return State::Failed;
-  // Drain what the dialog wrote so far, so it never blocks on a full pipe.
-  char buf[4096];
-  for (;;) {
-    if (fd_ < 0) break;
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      output_.append(buf, static_cast<size_t>(n));
-      continue;
-    }
-    if (n == 0) finish();
-    else if (errno == EINTR) continue;
-    break;
-  }
-  int status = 0;
-  const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-  if (done == 0) return State::Running;
-  if (done < 0 && errno == EINTR) return State::Running;
-  pid_ = -1;
-  // Whatever is still in the pipe after the exit.
-  while (fd_ >= 0) {
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      output_.append(buf, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      finish();
-    }
-  }
-  if (done < 0 || !WIFEXITED(status)) return State::Failed;
-  if (WEXITSTATUS(status) == 1) return State::Cancelled;
-  if (WEXITSTATUS(status) != 0) return State::Failed;
-  const size_t eol = output_.find('\n');
-  chosen = output_.substr(0, eol);
+  if (!child_.running()) return State::Failed;
+  const ChildStatus status = child_.poll();
+  if (status.kind == ChildStatus::Kind::Running) return State::Running;
+  if (status.kind != ChildStatus::Kind::Exited) return State::Failed;
+  if (status.code == 1) return State::Cancelled;
+  if (status.code != 0) return State::Failed;
+  const std::string& output = child_.output();
+  const size_t eol = output.find('\n');
+  chosen = output.substr(0, eol);
   if (!chosen.empty() && chosen.back() == '\r') chosen.pop_back();
   return chosen.empty() ? State::Cancelled : State::Chosen;
 }

@@ -3,14 +3,14 @@
 // save dialog drawn in the window (folder, file name, overwrite warning).
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/child_process.h"
 
 namespace lingban {
 
@@ -59,15 +59,12 @@ class DesktopDialogRun {
   std::string start(const std::vector<std::string>& args);
   // Checks without waiting. Chosen gives the first line of the answer in `chosen`.
   State poll(std::string& chosen);
-  bool running() const { return pid_ > 0; }
+  bool running() const { return child_.running(); }
   // Ends the dialog if it is still open.
   void cancel();
 
  private:
-  void finish();
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string output_;
+  ChildProcess child_;
 };
 
 // ---- In-window dialog ---------------------------------------------------------------------------

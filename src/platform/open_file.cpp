@@ -1,46 +1,23 @@
 #include "platform/open_file.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/error_text.h"
 
-extern char** environ;
-
 namespace lingban {
-
-namespace {
-
-void reap_in_background(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
-}  // namespace
 
 std::optional<std::string> open_with_desktop_app(const std::filesystem::path& file, std::chrono::milliseconds wait) {
   const std::string opener = "xdg-open";
   std::string target = file.string();
   // A path starting with "-" would read as an option of the opener.
   if (!target.empty() && target.front() == '-') target = "./" + target;
-  std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(target.c_str()), nullptr};
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, opener.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  ChildProcess opener_run;
+  const int rc = opener_run.start({opener, target}, ChildOptions{.search_path = true, .capture_output = false});
   if (rc != 0) {
     if (rc == ENOENT) return "找不到開啟檔案的程式 xdg-open";
     return "無法啟動 xdg-open：" + error_text(rc);
@@ -48,19 +25,16 @@ std::optional<std::string> open_with_desktop_app(const std::filesystem::path& fi
 
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "找不到開啟檔案的程式 xdg-open";
-      if (WIFEXITED(status)) {
-        return "沒有程式可以開啟 " + file.string() + "（xdg-open 結束碼 " + std::to_string(WEXITSTATUS(status)) + "）";
-      }
-      return "開啟 " + file.string() + " 的程式意外結束";
+    const ChildStatus status = opener_run.poll();
+    if (status.kind == ChildStatus::Kind::Exited) {
+      if (status.code == 0) return std::nullopt;
+      if (status.code == 127) return "找不到開啟檔案的程式 xdg-open";
+      return "沒有程式可以開啟 " + file.string() + "（xdg-open 結束碼 " + std::to_string(status.code) + "）";
     }
-    if (done < 0 && errno != EINTR) return std::nullopt;  // already reaped elsewhere: nothing to report
+    if (status.kind == ChildStatus::Kind::Abnormal) return "開啟 " + file.string() + " 的程式意外結束";
+    if (status.kind == ChildStatus::Kind::Lost) return std::nullopt;  // already reaped elsewhere: nothing to report
     if (std::chrono::steady_clock::now() >= deadline) {
-      reap_in_background(pid);
+      opener_run.detach();
       return std::nullopt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
