@@ -7,10 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lingban {
 
@@ -41,18 +37,13 @@ void UiFonts::init(float raster_scale, float layout_scale) {
   set_ui_scale(layout_scale_);
   file_ = find_interface_font();
   if (file_) {
-    const int fd = ::open(file_->file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED) {
-        bytes_ = static_cast<const unsigned char*>(p);
-        size_ = static_cast<size_t>(st.st_size);
-        g_mapped = bytes_;
-        g_mapped_size = size_;
-      }
+    mapping_ = MappedFile(file_->file);
+    if (!mapping_.empty()) {
+      bytes_ = mapping_.data();
+      size_ = mapping_.size();
+      g_mapped = bytes_;
+      g_mapped_size = size_;
     }
-    if (fd >= 0) ::close(fd);
     if (!bytes_) file_.reset();
   }
   glyphs_.note(ui_source_text());
@@ -64,7 +55,7 @@ UiFonts::~UiFonts() {
   // The atlas must not hold the mapping any more (the toolkit's context is destroyed first).
   if (bytes_) {
     if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->Clear();
-    ::munmap(const_cast<unsigned char*>(bytes_), size_);
+    mapping_.reset();
     if (g_mapped == bytes_) {
       g_mapped = nullptr;
       g_mapped_size = 0;

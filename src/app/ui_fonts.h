@@ -14,6 +14,7 @@
 
 #include "app/ui_glyphs.h"
 #include "platform/font_match.h"
+#include "platform/mapped_file.h"
 
 struct ImFont;
 
@@ -67,6 +68,7 @@ class UiFonts {
   float layout_scale_ = 1;
   std::optional<FontMatch> file_;
   // The font file, mapped read-only (the atlas builder only reads it).
+  MappedFile mapping_;
   const unsigned char* bytes_ = nullptr;
   size_t size_ = 0;
   GlyphSet glyphs_;

@@ -1,6 +1,7 @@
 #include "platform/executable.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lingban {
 
@@ -10,6 +11,8 @@ std::optional<std::filesystem::path> executable_path() {
   if (ec || p.empty() || !p.is_absolute()) return std::nullopt;
   return p;
 }
+
+long process_id() { return static_cast<long>(::getpid()); }
 
 std::filesystem::path executable_folder() {
   const std::optional<std::filesystem::path> exe = executable_path();

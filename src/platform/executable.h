@@ -20,6 +20,9 @@ std::optional<std::filesystem::path> executable_path();
 // The folder holding the executable, or "." when its path cannot be determined.
 std::filesystem::path executable_folder();
 
+// The id of the running process (unique among running programs; for temporary file names).
+long process_id();
+
 // The local date of a point in time.
 std::optional<LocalDate> local_date_of(std::time_t when);
 // The local date on which the file was last modified.

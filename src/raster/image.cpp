@@ -1,43 +1,14 @@
 #include "raster/image.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
+
+#include "platform/memory.h"
 
 namespace lingban {
 
 namespace {
-
-// Bytes of memory the program may still use: the kernel's estimate of available memory (or the
-// free physical pages when it has none), capped by an address-space limit if one is set.
-uint64_t usable_memory_bytes() {
-  uint64_t avail = 0;
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  uint64_t kib = 0;
-  std::string unit;
-  while (meminfo >> key >> kib) {
-    std::getline(meminfo, unit);
-    if (key == "MemAvailable:") {
-      avail = kib * 1024;
-      break;
-    }
-  }
-  if (avail == 0) {
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && page_size > 0) avail = uint64_t(pages) * uint64_t(page_size);
-  }
-  rlimit lim{};
-  if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
-    avail = avail == 0 ? uint64_t(lim.rlim_cur) : std::min<uint64_t>(avail, lim.rlim_cur);
-  }
-  return avail;
-}
 
 std::string megabytes(long double bytes) {
   char buf[64];
@@ -59,7 +30,7 @@ std::string image_memory_error(uint64_t width, uint64_t height, uint64_t count) 
     return "圖片太大：" + size + " 像素，超過一張圖最多 " +
            std::to_string(MAX_IMAGE_PIXELS / 1000000) + " 百萬像素的上限";
   }
-  const uint64_t usable = usable_memory_bytes();
+  const uint64_t usable = available_memory_bytes();
   // Leave a quarter of what is available for everything else the export needs.
   if (usable != 0 && bytes > static_cast<long double>(usable) * 0.75L) {
     return "圖片太大：" + size + " 像素需要約 " + megabytes(bytes) + " MB 記憶體，這台電腦目前只剩約 " +

@@ -1,7 +1,5 @@
 // Self-check: saved configurations, board images and PNG, the cosmos shader text, PDF pages and
 // the wording of the built-in library.
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "cosmos/shader_source.h"
 #include "pdf/pdf_writer.h"
+#include "platform/executable.h"
 #include "platform/temp_folder.h"
 #include "raster/board_image.h"
 #include "raster/page_images.h"
@@ -57,7 +56,7 @@ PixelCounts count_character_pixels(const Image& img, const Board& board) {
 // Writes the image as PNG to a temporary file and reads it back; the file is removed. Empty on
 // success, else the reason.
 std::string png_round_trip(const Image& img, Image& back) {
-  const std::filesystem::path path = temp_folder() / ("lingban-selftest-" + std::to_string(::getpid()) + ".png");
+  const std::filesystem::path path = temp_folder() / ("lingban-selftest-" + std::to_string(process_id()) + ".png");
   std::string err = write_png(path.string(), img);
   if (!err.empty()) return err;  // nothing of ours is left behind
   err = read_png(path.string(), back);
