@@ -10,26 +10,19 @@
 #include <string>
 
 #include "app/app.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 CosmosProgram built() { return CosmosProgram{7, 9, ""}; }
 CosmosProgram failed(const std::string& text) { return CosmosProgram{0, 0, text}; }
 
 TEST(CosmosProgramAtStart, AFailedBuildKeepsItsTextAndLogsItNextToTheScreenshot) {
-  const fs::path dir = fs::temp_directory_path() / ("lingban_app_cosmos_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempDir tmp;
+  const fs::path& dir = tmp.path();
   const std::string shot = (dir / "shot.png").string();
   const std::string text = "著色器編譯失敗：0:12(3): error: syntax error";
 
@@ -40,7 +33,7 @@ TEST(CosmosProgramAtStart, AFailedBuildKeepsItsTextAndLogsItNextToTheScreenshot)
     EXPECT_FALSE(app.cosmos_program.ready());
     ASSERT_TRUE(app.cosmos_error.has_value());
     EXPECT_EQ(*app.cosmos_error, text);
-    EXPECT_EQ(read_all(shot + ".cosmos.log"), text);
+    EXPECT_EQ(test::read_file(shot + ".cosmos.log"), text);
     fs::remove(shot + ".cosmos.log");
   }
   {  // Ordinary run, failed build ("沒有 OpenGL"): the panel's text only.
@@ -57,7 +50,6 @@ TEST(CosmosProgramAtStart, AFailedBuildKeepsItsTextAndLogsItNextToTheScreenshot)
     EXPECT_FALSE(app.cosmos_error.has_value());
     EXPECT_FALSE(fs::exists(shot + ".cosmos.log"));
   }
-  fs::remove_all(dir);
 }
 
 TEST(CosmosProgramAtStart, ContinuousFramesOnlyWhileTheCosmosCanBeSeenAndMoves) {

@@ -16,6 +16,7 @@
 #include "app/ui_glyphs.h"
 #include "main/options.h"
 #include "settings/settings_file.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -38,14 +39,6 @@ struct FakeShell final : Shell {
   std::optional<MonitorPixels> monitor_pixels() const override { return monitor; }
   float pixels_per_point() const override { return 1; }
 };
-
-std::filesystem::path fresh_temp_folder(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             (std::string("lingban_app_test_") + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // ---- Build key ------------------------------------------------------------------------------
 
@@ -216,7 +209,8 @@ TEST(EnsureBoard, RealPipelineKeepsTheCharactersWhenOnlyThePaperChanges) {
 // ---- Autosave ------------------------------------------------------------------------------------
 
 TEST(Autosave, WaitsForTheButtonAndWritesOnce) {
-  const auto dir = fresh_temp_folder("autosave");
+  const test::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   const auto file = dir / std::string(SETTINGS_FILE_NAME);
   App app;
   app.config_folder = dir;
@@ -241,7 +235,6 @@ TEST(Autosave, WaitsForTheButtonAndWritesOnce) {
   std::filesystem::remove(file);
   EXPECT_FALSE(autosave(app, false));
   EXPECT_FALSE(std::filesystem::exists(file)) << "written once, not again";
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Autosave, AFailedWriteStillRefreshesTheSavedCopy) {

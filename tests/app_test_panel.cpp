@@ -21,31 +21,14 @@
 #include "gen/word_library.h"
 #include "raster/png_io.h"
 #include "settings/saved_configs.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("lingban_panel_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::TempDir;
 
 void write_script(const fs::path& p, const std::string& body) {
   std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
@@ -290,8 +273,8 @@ TEST(WordFilesRow, ExportTwiceThenReloadAndFallBack) {
   EXPECT_EQ(app.status, "已匯出 詞庫.txt、常用字.txt 到 " + where + "，改好存檔後按「重新讀取」");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], dir.path() / "詞庫.txt");
-  const std::string library = read_bytes(dir.path() / "詞庫.txt");
-  const std::string common = read_bytes(dir.path() / "常用字.txt");
+  const std::string library = test::read_file(dir.path() / "詞庫.txt");
+  const std::string common = test::read_file(dir.path() / "常用字.txt");
   EXPECT_EQ(library, "\xEF\xBB\xBF" + std::string(builtin_word_library_text()));
   EXPECT_EQ(common, "\xEF\xBB\xBF" + std::string(builtin_common_chars_text()));
 
@@ -301,7 +284,7 @@ TEST(WordFilesRow, ExportTwiceThenReloadAndFallBack) {
   export_word_files(app);
   EXPECT_EQ(app.status, "詞庫檔已在 " + where + "，改好存檔後按「重新讀取」");
   EXPECT_EQ(opened.size(), 2u);
-  EXPECT_EQ(read_bytes(dir.path() / "詞庫.txt"), edited);
+  EXPECT_EQ(test::read_file(dir.path() / "詞庫.txt"), edited);
 
   // Reload reads the edited file and asks for a rebuild.
   app.board_key = "old";

@@ -10,9 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +26,7 @@
 #include "raster/png_io.h"
 #include "settings/board_settings.h"
 #include "settings/settings_file.h"
-
-extern char** environ;
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -38,39 +35,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> child_env(const std::string& display) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v(*e);
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0) continue;
-    env.push_back(v);
-  }
-  env.push_back("ASAN_OPTIONS=detect_leaks=0");  // Mesa's leftovers at exit are not ours
-  if (!display.empty()) env.push_back("DISPLAY=" + display);
-  return env;
+  if (display.empty()) return test::environment_without_display();
+  return test::environment_without_display({"DISPLAY=" + display});
 }
 
-// Starts a program; stdout goes to `out_fd` when given (else /dev/null), stderr to /dev/null.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out_fd = -1,
-            int keep_fd = -1) {
-  std::vector<char*> a, e;
-  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (out_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&fa, keep_fd, keep_fd);  // clears close-on-exec
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
+using test::spawn;
 
 int run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   const pid_t pid = spawn(argv, env);
@@ -171,7 +140,7 @@ class PanelWindowTest : public ::testing::Test {
     if (pipe(fds) != 0) return;
     xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x900x24", "-nolisten",
                    "tcp"},
-                  child_env(""), -1, fds[1]);
+                  child_env(""), -1, "/dev/null", fds[1]);
     close(fds[1]);
     std::string number;
     char c;
@@ -184,16 +153,15 @@ class PanelWindowTest : public ::testing::Test {
 
   void SetUp() override {
     if (display_.empty()) GTEST_SKIP() << "Xvfb or xdotool is not available";
-    dir_ = fs::temp_directory_path() / ("lingban_panel_window_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    tmp_.emplace();
+    dir_ = tmp_->path();
     fs::copy_file(LINGBAN_EXE, dir_ / "lingban");
     fs::permissions(dir_ / "lingban", fs::perms::owner_all);
     ASSERT_TRUE(screen_.open(display_));
   }
   void TearDown() override {
     stop(app_);
-    if (!dir_.empty()) fs::remove_all(dir_);
+    tmp_.reset();
   }
 
   // Starts the window on a settings file with the notice acknowledged and waits for the panel.
@@ -270,6 +238,7 @@ class PanelWindowTest : public ::testing::Test {
 
   static inline std::string display_;
   static inline pid_t xvfb_ = -1;
+  std::optional<test::TempDir> tmp_;
   fs::path dir_;
   pid_t app_ = -1;
   XScreen screen_;

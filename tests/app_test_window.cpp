@@ -6,9 +6,7 @@
 // (settings file and the rest) is that folder and nothing lands in the build tree.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,8 +24,7 @@
 
 #include "raster/image.h"
 #include "raster/png_io.h"
-
-extern char** environ;
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -42,39 +40,11 @@ struct ChildResult {
 
 // The environment without the display variables, plus the given entries.
 std::vector<std::string> child_env(const std::vector<std::string>& extra) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v(*e);
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0) continue;
-    env.push_back(v);
-  }
-  // Mesa's driver leaves allocations behind when it is unloaded at exit; that is not ours.
-  env.push_back("ASAN_OPTIONS=detect_leaks=0");
-  for (const std::string& x : extra) env.push_back(x);
-  return env;
+  return test::environment_without_display(extra);
 }
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& err_file) {
-  std::vector<char*> a, e;
-  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return test::spawn(argv, env, -1, err_file.string());
 }
 
 ChildResult run(const std::vector<std::string>& argv, const std::vector<std::string>& env, double deadline_s) {
@@ -98,7 +68,7 @@ ChildResult run(const std::vector<std::string>& argv, const std::vector<std::str
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  r.err = read_text(err);
+  r.err = test::read_file(err);
   fs::remove(err);
   return r;
 }
@@ -126,9 +96,8 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not come up";
 
     // The program runs from a copy in a folder of its own.
-    folder_ = fs::temp_directory_path() / ("lingban_window_test_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    tmp_.emplace();
+    folder_ = tmp_->path();
     exe_ = folder_ / "lingban";
     fs::copy_file(LINGBAN_EXE, exe_);
   }
@@ -140,14 +109,14 @@ class WindowTest : public ::testing::Test {
       waitpid(xvfb_, &st, 0);
       xvfb_ = -1;
     }
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    tmp_.reset();
   }
 
   static std::vector<std::string> display_env() { return child_env({"DISPLAY=:" + std::to_string(display_)}); }
 
   static inline int display_ = 0;
   static inline pid_t xvfb_ = -1;
+  static inline std::optional<test::TempDir> tmp_;
   static inline fs::path folder_;
   static inline fs::path exe_;
 };
@@ -278,7 +247,7 @@ TEST_F(WindowTest, ForcedCosmosScenesShowBehindTheScreenBoard) {
     argv.insert(argv.end(), extra.begin(), extra.end());
     const ChildResult r = run(argv, display_env(), 30);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(fs::exists(shot.string() + ".cosmos.log")) << read_text(shot.string() + ".cosmos.log");
+    EXPECT_FALSE(fs::exists(shot.string() + ".cosmos.log")) << test::read_file(shot.string() + ".cosmos.log");
     EXPECT_EQ(read_png(shot.string(), img), "");
     std::printf("[ cosmos %-6s ] %.2f s\n", name.c_str(), r.seconds);
   };

@@ -4,10 +4,6 @@
 #include <EGL/egl.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +17,7 @@
 #include "cosmos/offscreen/egl_offscreen.h"
 #include "cosmos/scenes.h"
 #include "cosmos/shader_source.h"
-
-extern char** environ;
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -39,21 +34,11 @@ float h11(float p) {
 }
 float side_of(float seed) { return h11(7.31f * seed) < 0.5f ? -1.0f : 1.0f; }
 
-// Runs a program with an argument vector; its exit status, or -1.
-int run_program(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// Runs glslangValidator (found through PATH) on a shader file; its exit status, or -1.
+int glslang(const fs::path& file) {
+  test::RunOptions options;
+  options.search_path = true;
+  return test::run_program("glslangValidator", {file.string()}, options).status;
 }
 
 struct Image {
@@ -130,19 +115,18 @@ TEST_F(CosmosGl, ProgramBuildsOnMesa) {
 }
 
 TEST_F(CosmosGl, GlslangAcceptsThePreparedTexts) {
-  const fs::path dir = fs::temp_directory_path() / ("lingban_cosmos_glsl_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const test::TempDir tmp;
+  const fs::path& dir = tmp.path();
   const fs::path frag = dir / "cosmos.frag";
   const fs::path vert = dir / "cosmos.vert";
   std::ofstream(frag, std::ios::binary) << prepared_fragment_source();
   std::ofstream(vert, std::ios::binary) << cosmos_vertex_source();
-  EXPECT_EQ(run_program({"glslangValidator", frag.string()}), 0);
-  EXPECT_EQ(run_program({"glslangValidator", vert.string()}), 0);
+  EXPECT_EQ(glslang(frag), 0);
+  EXPECT_EQ(glslang(vert), 0);
   // The validator does reject a broken text (so a pass above means something).
   const fs::path bad = dir / "bad.frag";
   std::ofstream(bad, std::ios::binary) << "#version 330 core\nvoid main() { undefined_name = 1; }\n";
-  EXPECT_NE(run_program({"glslangValidator", bad.string()}), 0);
-  fs::remove_all(dir);
+  EXPECT_NE(glslang(bad), 0);
 }
 
 TEST_F(CosmosGl, CompileAndLinkFailuresGiveTheirTexts) {

@@ -13,6 +13,7 @@
 #include "cosmos/scenes.h"
 #include "cosmos/sequencer.h"
 #include "cosmos/shader_source.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -352,18 +353,15 @@ TEST(CosmosShaderText, StoredAndPreparedTexts) {
 
 TEST(CosmosShaderText, LogBesideTheScreenshot) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("lingban_cosmos_log_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempDir tmp;
+  const fs::path& dir = tmp.path();
   const std::string shot = (dir / "畫面.png").string();
   ASSERT_TRUE(write_cosmos_log(shot, "著色器編譯失敗：0:1(2): error"));
-  std::ifstream f(shot + ".cosmos.log", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string text = test::read_file(shot + ".cosmos.log");
   EXPECT_EQ(text, "著色器編譯失敗：0:1(2): error");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
   // A folder that does not exist: nothing written, no failure beyond the result.
   EXPECT_FALSE(write_cosmos_log((dir / "沒有" / "x.png").string(), "x"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

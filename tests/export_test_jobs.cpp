@@ -15,6 +15,7 @@
 #include "gen/word_library.h"
 #include "platform/temp_folder.h"
 #include "raster/page_images.h"
+#include "test_support.h"
 #include "raster/png_io.h"
 
 namespace lingban {
@@ -22,20 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("lingban_export_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 // One font and word library for every test of this file.
 const FontHandle& test_font() {
@@ -55,11 +43,6 @@ BoardSettings settings_for(LayoutMode mode) {
   s.screen_w = 640;
   s.screen_h = 400;
   return s;
-}
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 size_t count_of(const std::string& text, const std::string& what) {
@@ -258,7 +241,7 @@ TEST(ExportWorker, PdfHoldsOnePagePerSheet) {
   ExportJob job = make_export_job(ExportKind::Pdf, path, board_for(s), s, test_font(), false);
   job.dpi = 20;
   EXPECT_EQ(run_export_job(job), "已存檔：" + path);
-  const std::string pdf = read_bytes(path);
+  const std::string pdf = test::read_file(path);
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(count_of(pdf, "/Type /Page /"), 4u);
   EXPECT_EQ(count_of(pdf, "/Count 4 "), 1u);
@@ -292,13 +275,13 @@ TEST(ExportWorker, FailuresBecomeMessagesAndKeepTheOldFile) {
   ExportJob again = make_export_job(ExportKind::Png, good.string(), board, s, test_font(), false);
   again.dpi = 20;
   ASSERT_EQ(run_export_job(again), "已存檔：" + good.string());
-  const std::string before = read_bytes(good);
+  const std::string before = test::read_file(good);
   again.dpi = 25;
   ASSERT_EQ(run_export_job(again), "已存檔：" + good.string());
   Image img;
   ASSERT_EQ(read_png(good.string(), img), "");
   EXPECT_EQ(img.width, sheet_spec(false, true, 25, 0).width_px);
-  EXPECT_NE(read_bytes(good), before);
+  EXPECT_NE(test::read_file(good), before);
 }
 
 // ---- The App's job slot -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gen/word_library.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -18,26 +19,15 @@ const fs::path FIXTURES = fs::path(LINGBAN_TEST_DIR) / "fixtures" / "gen";
 
 class WordFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lingban_words_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path file(std::string_view name) const { return word_file_path(dir_, name); }
   void write(std::string_view name, std::string_view bytes) const {
     std::ofstream(file(name), std::ios::binary) << bytes;
   }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  static std::string read(const fs::path& p) { return test::read_file(p); }
+  size_t entries() const { return tmp_.entries(); }
 
-  fs::path dir_;
+  test::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
 };
 
 std::string names(const WordLibrary& lib) {

@@ -1,63 +1,32 @@
 // Batch export from the command line: the report, the files, determinism, and bad input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "raster/png_io.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace lingban {
 namespace {
 
-struct RunResult {
-  std::string out;
-  int status = -1;
-  double seconds = 0;
-};
+using test::read_file;
+using test::RunResult;
+using test::TempDir;
 
 // Runs the program with arguments (no shell), in `cwd` when given, capturing standard output.
 RunResult run(const std::vector<std::string>& args, const std::string& exe = LINGBAN_EXE,
               const std::string& cwd = "") {
-  const auto start = std::chrono::steady_clock::now();
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 2);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<std::string> copy = args;
-    std::string program = exe;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  RunResult r;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.out.append(buf, size_t(n));
-  close(fds[0]);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return r;
+  test::RunOptions options;
+  options.err = test::RunOptions::Stderr::Discard;
+  options.cwd = cwd;
+  return test::run_program(exe, args, options);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -72,11 +41,6 @@ std::string without_seconds(const std::string& report) {
   return std::regex_replace(report, std::regex("（[0-9]+\\.[0-9]{2} 秒）"), "（秒）");
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string seed_of(const std::string& report) {
   std::smatch m;
   return std::regex_search(report, m, std::regex("（種子 ([0-9]+)）")) ? m[1].str() : "";
@@ -88,18 +52,6 @@ bool has_line_starting(const std::string& report, const std::string& prefix) {
   }
   return false;
 }
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("lingban_batch_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 TEST(Batch, MissingOut) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--export", "single"}, {"--export", "single", "--out"}}) {
@@ -121,12 +73,12 @@ TEST(Batch, SameSeedSameReportAndFiles) {
   EXPECT_EQ(la[1], lb[1]);
   EXPECT_TRUE(std::regex_match(la[2], std::regex("已輸出 .*/a\\.pdf（[0-9]+\\.[0-9]{2} 秒）"))) << la[2];
   EXPECT_TRUE(std::regex_match(la[0], std::regex("字型 .+，盤面 [0-9]+ 字（種子 42）"))) << la[0];
-  const std::string pdf = slurp(dir / "a.pdf");
+  const std::string pdf = read_file(dir / "a.pdf");
   EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
-  EXPECT_TRUE(pdf == slurp(dir / "a2.pdf"));
+  EXPECT_TRUE(pdf == read_file(dir / "a2.pdf"));
   // The text file holds the whole board text; the report shows its first 120 characters.
-  const std::string text = slurp(dir / "a.txt");
-  EXPECT_EQ(text, slurp(dir / "b.txt"));
+  const std::string text = read_file(dir / "a.txt");
+  EXPECT_EQ(text, read_file(dir / "b.txt"));
   EXPECT_EQ(text.rfind("神仙聖真", 0), 0u);
   EXPECT_EQ(la[1].rfind("前 120 字：", 0), 0u);
   const std::string head = la[1].substr(std::string("前 120 字：").size());
@@ -137,7 +89,7 @@ TEST(Batch, SameSeedSameReportAndFiles) {
   const RunResult s1 = run({"--export", "screen", "--out", dir / "s1.png", "--seed", "42", "--w", "640", "--h", "360"});
   const RunResult s2 = run({"--export", "screen", "--out", dir / "s2.png", "--seed", "42", "--w", "640", "--h", "360"});
   ASSERT_EQ(s1.status, 0) << s1.out;
-  EXPECT_TRUE(slurp(dir / "s1.png") == slurp(dir / "s2.png"));
+  EXPECT_TRUE(read_file(dir / "s1.png") == read_file(dir / "s2.png"));
 }
 
 TEST(Batch, SeedSyntax) {
@@ -163,14 +115,14 @@ TEST(Batch, CircleListKeepsOnlyWellFormedItems) {
     args.insert(args.end(), extra.begin(), extra.end());
     const RunResult r = run(args);
     EXPECT_EQ(r.status, 0) << r.out;
-    return slurp(dir / name);
+    return read_file(dir / name);
   };
   const std::string three = board("three.png", {"--circle", " 0.5 ,\u30000.5, 30,是;一個詞;0.2,0.2,20,否,多"});
   const std::string one = board("one.png", {"--circle", "0.5,0.5,30,是"});
   const std::string none = board("none.png", {});
   EXPECT_TRUE(three == one);
   EXPECT_FALSE(one == none);
-  EXPECT_EQ(slurp(dir / "one.png.txt").find("是"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "one.png.txt").find("是"), std::string::npos);
 }
 
 TEST(Batch, ArrangePatterns) {
@@ -181,12 +133,12 @@ TEST(Batch, ArrangePatterns) {
       run({"--export", "single", "--out", dir / "m.png", "--seed", "5", "--circle", circles, "--arrange", "9"});
   ASSERT_EQ(nine.status, 0) << nine.out;
   EXPECT_FALSE(has_line_starting(nine.out, "排法："));
-  EXPECT_TRUE(slurp(dir / "n_1.png") == slurp(dir / "m_1.png"));
+  EXPECT_TRUE(read_file(dir / "n_1.png") == read_file(dir / "m_1.png"));
   const RunResult ring =
       run({"--export", "single", "--out", dir / "r.png", "--seed", "5", "--circle", circles, "--arrange", "0"});
   ASSERT_EQ(ring.status, 0) << ring.out;
   EXPECT_EQ(lines_of(ring.out)[0], "排法：環繞一圈");
-  EXPECT_FALSE(slurp(dir / "r_1.png") == slurp(dir / "n_1.png"));
+  EXPECT_FALSE(read_file(dir / "r_1.png") == read_file(dir / "n_1.png"));
   // Without circles nothing can be arranged: no line.
   const RunResult empty = run({"--export", "single", "--out", dir / "e.png", "--seed", "5", "--arrange", "0"});
   EXPECT_FALSE(has_line_starting(empty.out, "排法："));
@@ -283,14 +235,14 @@ TEST(Batch, BadOptionValuesStillMakeABoard) {
 // Must-appear words from a word library next to the program: the "@@" line.
 TEST(Batch, MustAppearStatistics) {
   TempDir dir;
-  const fs::path exe = dir.path / "lingban";
+  const fs::path exe = dir.path() / "lingban";
   fs::copy_file(LINGBAN_EXE, exe);
   fs::permissions(exe, fs::perms::owner_all);
   {
-    std::ofstream lib(dir.path / "詞庫.txt", std::ios::binary);
+    std::ofstream lib(dir.path() / "詞庫.txt", std::ios::binary);
     lib << "@@土地 @@平安\n@測試 生活\n山川 日月 風雨 雷電 春夏 秋冬 花草 樹木\n";
   }
-  const RunResult r = run({"--export", "single", "--out", dir / "m.png", "--seed", "11"}, exe.string(), dir.path.string());
+  const RunResult r = run({"--export", "single", "--out", dir / "m.png", "--seed", "11"}, exe.string(), dir.path().string());
   ASSERT_EQ(r.status, 0) << r.out;
   bool found = false;
   for (const std::string& l : lines_of(r.out)) {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +17,7 @@
 #include "raster/glyph_rasterizer.h"
 #include "raster/page_images.h"
 #include "raster/png_io.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -202,21 +203,19 @@ TEST(Pdf, ParallelExportMatchesTheSequentialFile) {
   EXPECT_EQ(render_pdf(b, 0.35f, false, false, kai(), 50, 4), sequential);
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* f = popen(command.c_str(), "r");
-  if (!f) return "popen failed";
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const int status = pclose(f);
-  return out + "\nstatus " + std::to_string(status);
+// Runs a tool found through PATH; its standard output and error, then "status <exit code>".
+std::string run(const std::string& tool, const std::vector<std::string>& args) {
+  test::RunOptions options;
+  options.search_path = true;
+  options.err = test::RunOptions::Stderr::Merge;
+  const test::RunResult r = test::run_program(tool, args, options);
+  return r.out + "\nstatus " + std::to_string(r.status);
 }
 
 // qpdf finds nothing wrong; poppler draws the board where it belongs on an A4 page.
 TEST(Pdf, OtherReadersAcceptTheFile) {
-  const fs::path dir = fs::temp_directory_path() / ("lingban_pdf_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const test::TempDir tmp;
+  const fs::path& dir = tmp.path();
   Board b;
   b.page_w = 194;
   b.page_h = 281;
@@ -229,13 +228,13 @@ TEST(Pdf, OtherReadersAcceptTheFile) {
   const std::string path = (dir / "board.pdf").string();
   ASSERT_EQ(write_file_replacing(path, as_string(render_pdf(b, 0, false, true, squares(), 300))), "");
 
-  const std::string check = run("qpdf --check '" + path + "' 2>&1");
+  const std::string check = run("qpdf", {"--check", path});
   EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
   EXPECT_NE(check.find("status 0"), std::string::npos) << check;
 
   // 25.4 dpi: one pixel per millimetre.
   const std::string png_base = (dir / "page").string();
-  const std::string draw = run("pdftoppm -r 25.4 -png -singlefile '" + path + "' '" + png_base + "' 2>&1");
+  const std::string draw = run("pdftoppm", {"-r", "25.4", "-png", "-singlefile", path, png_base});
   EXPECT_NE(draw.find("status 0"), std::string::npos) << draw;
   Image page;
   ASSERT_EQ(read_png(png_base + ".png", page), "");
@@ -246,7 +245,6 @@ TEST(Pdf, OtherReadersAcceptTheFile) {
   EXPECT_GT(page.pixel(70, 68)[0], 235);
   EXPECT_GT(page.pixel(58, 80)[0], 235);
   EXPECT_GT(page.pixel(150, 200)[0], 235);
-  fs::remove_all(dir);
 }
 
 }  // namespace

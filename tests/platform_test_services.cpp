@@ -15,6 +15,7 @@
 #include "platform/open_file.h"
 #include "platform/program_folder.h"
 #include "platform/temp_folder.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -23,18 +24,9 @@ namespace fs = std::filesystem;
 
 class PlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = temp_folder() / ("lingban_platform_" + std::to_string(::getpid()) + "_" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  fs::path dir_;
+  static std::string read(const fs::path& p) { return test::read_file(p); }
+  test::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST(ProgramFolders, Decision) {

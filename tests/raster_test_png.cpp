@@ -12,29 +12,14 @@
 #include "layout/board.h"
 #include "raster/board_image.h"
 #include "raster/png_io.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace lingban {
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("lingban_png_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-  size_t entries() const { return size_t(std::distance(fs::directory_iterator(path), fs::directory_iterator())); }
-};
-
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::TempDir;
 
 Image one_pixel_image(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   Image im;
@@ -106,7 +91,7 @@ TEST(Png, FailedWriteLeavesThePreviousFileWhole) {
   TempDir dir;
   const std::string path = dir.file("board.png");
   ASSERT_EQ(write_png(path, one_pixel_image(10, 20, 30, 255)), "");
-  const std::string before = slurp(path);
+  const std::string before = test::read_file(path);
 
   Image big;
   big.width = 256;
@@ -129,7 +114,7 @@ TEST(Png, FailedWriteLeavesThePreviousFileWhole) {
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(err.rfind("無法建立 " + path + "：", 0), 0u) << err;
-  EXPECT_TRUE(slurp(path) == before) << "the old file was changed";
+  EXPECT_TRUE(test::read_file(path) == before) << "the old file was changed";
   EXPECT_EQ(dir.entries(), 1u);
 }
 

@@ -1,9 +1,7 @@
 // The built-in self-check: a run of the program with "--selftest", a failing check reported as
 // such, and the temporary PNG of the image check.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -16,49 +14,25 @@
 #include "raster/glyph_rasterizer.h"
 #include "selftest/checks.h"
 #include "selftest/selftest.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
+using test::RunResult;
+using test::TempDir;
 
 // Runs the program with the arguments and extra environment variables, collecting its standard
 // output.
 RunResult run_program(const std::vector<std::string>& args,
                       const std::vector<std::pair<std::string, std::string>>& env = {},
                       const std::function<void()>& in_child = {}) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    if (in_child) in_child();
-    std::vector<char*> argv;
-    std::string exe = LINGBAN_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  RunResult r;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  return r;
+  test::RunOptions options;
+  options.env = env;
+  options.in_child = in_child;
+  return test::run_program(LINGBAN_EXE, args, options);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -90,17 +64,15 @@ void expect_all_passed(const RunResult& r) {
 
 // Also: the temporary PNG of the image check goes to the temporary folder and is removed.
 TEST(SelfCheck, CorrectBuildPassesEveryCheck) {
-  const fs::path dir = fs::temp_directory_path() / ("lingban-selftest-tmp-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TempDir tmp;
+  const fs::path& dir = tmp.path();
   expect_all_passed(run_program({"--selftest"}, {{"TMPDIR", dir.string()}}));
   EXPECT_TRUE(fs::is_empty(dir));
-  fs::remove_all(dir);
 }
 
 TEST(SelfCheck, WinsOverOtherOptions) {
-  const fs::path out = fs::temp_directory_path() / ("lingban-selftest-export-" + std::to_string(getpid()) + ".png");
-  fs::remove(out);
+  const TempDir tmp;
+  const fs::path out = tmp.path() / "export.png";
   expect_all_passed(run_program({"--export", "single", "--out", out.string(), "--mode", "screen", "--selftest"}));
   EXPECT_FALSE(fs::exists(out)) << "batch export ran as well";
 }
@@ -123,9 +95,8 @@ TEST(SelfCheck, UnloadableFontIsReportedAsFailure) {
 // The image check's PNG cannot be written when a folder stands at its path (the process keeps
 // its id across exec, so the child makes that folder before starting the program).
 TEST(SelfCheck, ImageCheckFailsWithReasonWhenPngCannotBeWritten) {
-  const fs::path dir = fs::temp_directory_path() / ("lingban-selftest-blocked-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TempDir tmp;
+  const fs::path& dir = tmp.path();
   const RunResult r = run_program({"--selftest"}, {{"TMPDIR", dir.string()}}, [&dir] {
     fs::create_directory(dir / ("lingban-selftest-" + std::to_string(getpid()) + ".png"));
   });
@@ -142,7 +113,6 @@ TEST(SelfCheck, ImageCheckFailsWithReasonWhenPngCannotBeWritten) {
     EXPECT_TRUE(e.is_directory()) << e.path();
   }
   EXPECT_EQ(entries, 1u);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "settings/saved_configs.h"
 #include "settings/settings_file.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 
 class SavedConfigsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lingban_configs_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path folder() const { return dir_ / "配置"; }
   std::vector<std::string> files() const {
     std::vector<std::string> out;
@@ -36,7 +29,8 @@ class SavedConfigsTest : public ::testing::Test {
     fs::last_write_time(folder() / file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
   }
 
-  fs::path dir_;
+  test::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
 };
 
 BoardSettings sample_settings() {
@@ -78,8 +72,7 @@ TEST_F(SavedConfigsTest, SaveThenLoadGivesTheSameSettingsWithSeed) {
   EXPECT_EQ(saved.message, "已記住配置「問事」（存在程式旁的「配置」資料夾）");
   EXPECT_EQ(files(), std::vector<std::string>{"問事.ini"});
 
-  std::ifstream in(folder() / "問事.ini", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = test::read_file(folder() / "問事.ini");
   EXPECT_EQ(text, "# 澄曜-雲箋靈板 記住的配置：問事\n" + write_settings_text(s, true));
 
   const ConfigLoadResult loaded = load_config(dir_, "問事");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "settings/settings_file.h"
+#include "test_support.h"
 
 namespace lingban {
 namespace {
@@ -401,23 +402,15 @@ TEST(SettingsText, PropertyReadOfWriteGivesBackTheSettings) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lingban_settings_file_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  test::TempDir tmp_;
+  const std::filesystem::path& dir_ = tmp_.path();
 };
 
 TEST_F(SettingsFileTest, SaveWritesTheTextWithoutSeedAndLeavesNoTemporaryFile) {
   BoardSettings s(77);
   s.gap = 1.5f;
   ASSERT_EQ(save_settings_file(dir_, s), std::nullopt);
-  std::ifstream in(dir_ / "設定.ini", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = test::read_file(dir_ / "設定.ini");
   EXPECT_EQ(text, write_settings_text(s, false));
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir_)) {

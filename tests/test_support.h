@@ -1,0 +1,201 @@
+// Helpers shared by the test programs: a private folder per test, whole-file reads and writes,
+// and running another program (an argument vector, never a shell line) to collect its output.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace lingban::test {
+
+// A fresh, empty folder for the running test (named for this process and the test), removed
+// again when dropped.
+class TempDir {
+ public:
+  TempDir() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "lingban_test_" + std::to_string(::getpid());
+    if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';  // parameterised tests are named "Test/0"
+    }
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of an entry of the folder, as text.
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string operator/(const std::string& name) const { return file(name); }
+  // How many entries the folder holds.
+  size_t entries() const {
+    return size_t(std::distance(std::filesystem::directory_iterator(path_), std::filesystem::directory_iterator()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The whole file's bytes (empty when it cannot be read).
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the bytes as the whole file; whether that worked.
+inline bool write_file(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out.flush());
+}
+
+struct RunResult {
+  std::string out;   // standard output (with standard error when merged)
+  int status = -1;   // exit code, or -1 when the program did not end normally or could not start
+  double seconds = 0;
+};
+
+struct RunOptions {
+  enum class Stderr : unsigned char { Inherit, Discard, Merge };
+  // Look the program up in PATH instead of taking it as a path.
+  bool search_path = false;
+  Stderr err = Stderr::Inherit;
+  // The folder to run in (empty: this one).
+  std::string cwd;
+  // Extra environment variables.
+  std::vector<std::pair<std::string, std::string>> env;
+  // Called in the child just before the program replaces it.
+  std::function<void()> in_child;
+  // A file to read standard input from (empty: shared with this program).
+  std::string stdin_file;
+};
+
+// Runs `exe` with the arguments, waits for it and collects its standard output.
+inline RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
+                             const RunOptions& options = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return {};
+  }
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    if (options.err == RunOptions::Stderr::Discard) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 2);
+    } else if (options.err == RunOptions::Stderr::Merge) {
+      dup2(1, 2);
+    }
+    if (!options.stdin_file.empty()) {
+      const int in = open(options.stdin_file.c_str(), O_RDONLY);
+      if (in < 0) _exit(126);
+      dup2(in, 0);
+    }
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
+    if (options.in_child) options.in_child();
+    std::string program = exe;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (options.search_path) {
+      execvp(program.c_str(), argv.data());
+    } else {
+      execv(program.c_str(), argv.data());
+    }
+    _exit(127);
+  }
+  close(fds[1]);
+  RunResult r;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n > 0) {
+      r.out.append(buf, size_t(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(fds[0]);
+  int wstatus = 0;
+  pid_t waited = 0;
+  while ((waited = waitpid(pid, &wstatus, 0)) < 0 && errno == EINTR) {
+  }
+  r.status = waited == pid && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+// This process's environment for a program that must not reach a display of its own: without
+// the display variables, and without leak checking (Mesa's driver leaves allocations behind when
+// it is unloaded at exit; that is not ours). `extra` entries ("NAME=value") are added at the end.
+inline std::vector<std::string> environment_without_display(const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  for (const std::string& x : extra) env.push_back(x);
+  return env;
+}
+
+// Starts a program (a path, not looked up) with exactly the environment `env` and returns at
+// once: its process id, or -1. Standard output goes to `out_fd` when given, else to /dev/null;
+// standard error to the file `err_file` (created or emptied); `keep_fd` stays open in the child.
+inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out_fd = -1,
+                   const std::string& err_file = "/dev/null", int keep_fd = -1) {
+  std::vector<char*> a, e;
+  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (out_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&fa, keep_fd, keep_fd);  // clears close-on-exec
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace lingban::test
