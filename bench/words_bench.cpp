@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gen/word_library.h"
+#include "settings/text_syntax.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ BENCHMARK(BM_BuiltinSources);
 void BM_ManyLines(benchmark::State& state) {
   const std::string text = many_lines(static_cast<size_t>(state.range(0)) << 20);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lingban::is_valid_utf8(text));
+    benchmark::DoNotOptimize(lingban::is_well_formed_utf8(text));
     benchmark::DoNotOptimize(lingban::parse_word_library(text));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gen/word_library.h"
+#include "settings/text_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const lingban::Word& w : lingban::split_words(text)) {
     if (w.empty()) std::abort();
   }
-  if (lingban::is_valid_utf8(text)) {
+  if (lingban::is_well_formed_utf8(text)) {
     std::string round;
     for (uint32_t cp : lingban::utf8_code_points(text)) lingban::append_utf8(round, cp);
     if (round != text) std::abort();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gen/word_library.h"
+#include "settings/text_syntax.h"
 
 namespace lingban {
 namespace {
@@ -129,11 +130,11 @@ TEST(CjkAndSeparators, RangeBoundaries) {
 }
 
 TEST(Utf8, ValidationAndRoundTrip) {
-  EXPECT_TRUE(is_valid_utf8(""));
-  EXPECT_TRUE(is_valid_utf8("abc 詞庫 \xF0\xA0\x80\x80"));
+  EXPECT_TRUE(is_well_formed_utf8(""));
+  EXPECT_TRUE(is_well_formed_utf8("abc 詞庫 \xF0\xA0\x80\x80"));
   const char* bad[] = {"\xFF", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
                        "\xE8\xA9", "a\x80"};
-  for (const char* s : bad) EXPECT_FALSE(is_valid_utf8(s)) << s;
+  for (const char* s : bad) EXPECT_FALSE(is_well_formed_utf8(s)) << s;
   const std::vector<uint32_t> cps = {'a', 0xE9, 0x8A5E, 0x20000, 0x10FFFF};
   EXPECT_EQ(utf8_code_points(word_to_utf8(cps)), cps);
   EXPECT_EQ(utf8_code_points("\xFF" "a"), (std::vector<uint32_t>{0xFFFD, 'a'}));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "gen/word_library.h"
+#include "settings/text_syntax.h"
 
 namespace lingban {
 
@@ -201,14 +202,9 @@ float clamp01(float v) {
 }  // namespace
 
 std::string circle_label(std::string_view text) {
-  const std::vector<uint32_t> cps = utf8_code_points(text);
-  size_t b = 0, e = cps.size();
-  while (b < e && is_white_space(cps[b])) ++b;
-  while (e > b && is_white_space(cps[e - 1])) --e;
-  if (b == e) return "（空白）";
-  std::string out;
-  for (size_t i = b; i < e; ++i) append_utf8(out, cps[i]);
-  return out;
+  const std::string_view trimmed = trim_unicode_space(text);
+  if (trimmed.empty()) return "（空白）";
+  return std::string(trimmed);
 }
 
 std::vector<std::pair<float, float>> dash_segments(float length) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gen/word_library.h"
+#include "settings/text_syntax.h"
 
 namespace lingban {
 
@@ -52,13 +53,9 @@ bool board_is_disc(const BoardSettings& s) {
 }
 
 std::optional<std::string> other_font_name(std::string_view text) {
-  const std::vector<uint32_t> cps = utf8_code_points(text);
-  size_t a = 0, b = cps.size();
-  while (a < b && is_white_space(cps[a])) ++a;
-  while (b > a && is_white_space(cps[b - 1])) --b;
-  if (a == b) return std::nullopt;
-  return word_to_utf8(std::vector<uint32_t>(cps.begin() + static_cast<std::ptrdiff_t>(a),
-                                            cps.begin() + static_cast<std::ptrdiff_t>(b)));
+  const std::string_view trimmed = trim_unicode_space(text);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
 }
 
 bool apply_other_font(BoardSettings& s, std::string_view text) {

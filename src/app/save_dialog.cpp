@@ -12,6 +12,7 @@
 #include "app/style.h"
 #include "app/ui_fonts.h"
 #include "gen/word_library.h"
+#include "settings/text_syntax.h"
 #include "platform/child_process.h"
 #include "platform/error_text.h"
 
@@ -32,12 +33,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
 
 // Trims Unicode white space from both ends of a UTF-8 text.
 std::string trim_text(std::string_view text) {
-  const std::vector<uint32_t> cps = utf8_code_points(text);
-  size_t a = 0, b = cps.size();
-  while (a < b && is_white_space(cps[a])) ++a;
-  while (b > a && is_white_space(cps[b - 1])) --b;
-  return word_to_utf8(std::vector<uint32_t>(cps.begin() + static_cast<std::ptrdiff_t>(a),
-                                            cps.begin() + static_cast<std::ptrdiff_t>(b)));
+  return std::string(trim_unicode_space(text));
 }
 
 // ".png" from "png" (appended rather than concatenated: GCC 12 warns falsely on "." + string).

@@ -1,6 +1,7 @@
 #include "gen/word_library.h"
 
 #include "platform/error_text.h"
+#include "settings/text_syntax.h"
 #include "platform/file_io.h"
 
 #include <algorithm>
@@ -22,63 +23,14 @@ constexpr uint32_t BOM = 0xFEFF;
 constexpr uint32_t REPLACEMENT = 0xFFFD;
 constexpr uint32_t CJK_LIMIT = 0x30000;  // every CJK character lies below this
 
-// Decodes one code point at s[i]. Returns the number of bytes taken (≥ 1); `ok` is false for a
-// malformed sequence, which then counts as one byte.
-size_t decode_one(std::string_view s, size_t i, uint32_t& cp, bool& ok) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  ok = false;
-  cp = REPLACEMENT;
-  if (b0 < 0x80) {
-    cp = b0;
-    ok = true;
-    return 1;
-  }
-  size_t len = 0;
-  uint32_t value = 0;
-  uint32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    value = b0 & 0x1Fu;
-    min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    value = b0 & 0x0Fu;
-    min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    value = b0 & 0x07u;
-    min = 0x10000;
-  } else {
-    return 1;
-  }
-  if (s.size() - i < len) return 1;
-  for (size_t k = 1; k < len; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0u) != 0x80u) return 1;
-    value = (value << 6) | (b & 0x3Fu);
-  }
-  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
-  cp = value;
-  ok = true;
-  return len;
-}
-
-uint32_t decode_at(std::string_view s, size_t i, size_t& len) {
-  uint32_t cp = 0;
-  bool ok = false;
-  len = decode_one(s, i, cp, ok);
-  return cp;
-}
-
 // The line with white space and byte-order marks removed from its start and white space from
 // its end.
 std::string_view trim_line(std::string_view line) {
   size_t begin = 0;
   while (begin < line.size()) {
     size_t len = 0;
-    const uint32_t cp = decode_at(line, begin, len);
-    if (!is_white_space(cp) && cp != BOM) break;
+    const uint32_t cp = decode_utf8_at(line, begin, len);
+    if (!is_unicode_space(cp) && cp != BOM) break;
     begin += len;
   }
   size_t end = line.size();
@@ -90,8 +42,8 @@ std::string_view trim_line(std::string_view line) {
       --start;
     }
     size_t len = 0;
-    const uint32_t cp = decode_at(line, start, len);
-    if (start + len != end || !is_white_space(cp)) break;
+    const uint32_t cp = decode_utf8_at(line, start, len);
+    if (start + len != end || !is_unicode_space(cp)) break;
     end = start;
   }
   return line.substr(begin, end - begin);
@@ -120,7 +72,7 @@ void for_each_token(std::string_view text, F&& f) {
   size_t start = std::string_view::npos;
   while (i < text.size()) {
     size_t len = 0;
-    const uint32_t cp = decode_at(text, i, len);
+    const uint32_t cp = decode_utf8_at(text, i, len);
     if (is_separator(cp)) {
       if (start != std::string_view::npos) f(text.substr(start, i - start));
       start = std::string_view::npos;
@@ -136,7 +88,7 @@ Word cjk_of(std::string_view piece) {
   Word w;
   for (size_t i = 0; i < piece.size();) {
     size_t len = 0;
-    const uint32_t cp = decode_at(piece, i, len);
+    const uint32_t cp = decode_utf8_at(piece, i, len);
     if (is_cjk(cp)) w.push_back(cp);
     i += len;
   }
@@ -163,7 +115,7 @@ const std::vector<uint32_t>& big5_all() {
     for_each_content_line(builtin_big5_fill_text(), [&](std::string_view line) {
       for (size_t i = 0; i < line.size();) {
         size_t len = 0;
-        const uint32_t cp = decode_at(line, i, len);
+        const uint32_t cp = decode_utf8_at(line, i, len);
         if (is_cjk(cp)) out.push_back(cp);
         i += len;
       }
@@ -181,12 +133,6 @@ std::string counts_text(const WordLibrary& lib) {
 
 }  // namespace
 
-bool is_white_space(uint32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000;
-}
-
 bool is_separator(uint32_t cp) {
   switch (cp) {
     case ',':
@@ -200,23 +146,8 @@ bool is_separator(uint32_t cp) {
     case '.':
       return true;
     default:
-      return is_white_space(cp);
+      return is_unicode_space(cp);
   }
-}
-
-bool is_valid_utf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    // Fast path over ASCII.
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    uint32_t cp = 0;
-    bool ok = false;
-    i += decode_one(text, i, cp, ok);
-    if (!ok) return false;
-  }
-  return true;
 }
 
 std::vector<uint32_t> utf8_code_points(std::string_view text) {
@@ -224,7 +155,7 @@ std::vector<uint32_t> utf8_code_points(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     size_t len = 0;
-    out.push_back(decode_at(text, i, len));
+    out.push_back(decode_utf8_at(text, i, len));
     i += len;
   }
   return out;
@@ -313,7 +244,7 @@ std::vector<uint32_t> parse_common_chars(std::string_view text) {
   for_each_content_line(text, [&](std::string_view line) {
     for (size_t i = 0; i < line.size();) {
       size_t len = 0;
-      const uint32_t cp = decode_at(line, i, len);
+      const uint32_t cp = decode_utf8_at(line, i, len);
       i += len;
       if (!is_cjk(cp) || seen[cp]) continue;
       seen[cp] = true;
@@ -343,7 +274,7 @@ WordLibrary load_word_sources(const std::filesystem::path& folder) {
   const WordLibrary& builtin = builtin_sources_cached();
   WordLibrary lib;
   std::optional<std::string> text = read_whole_file(word_file_path(folder, WORD_LIBRARY_FILE));
-  if (text && is_valid_utf8(*text)) {
+  if (text && is_well_formed_utf8(*text)) {
     WordLibrary parsed = parse_word_library(*text);
     lib.topics = std::move(parsed.topics);
     lib.must_appear = std::move(parsed.must_appear);
@@ -354,7 +285,7 @@ WordLibrary load_word_sources(const std::filesystem::path& folder) {
   }
 
   text = read_whole_file(word_file_path(folder, COMMON_CHARS_FILE));
-  if (text && is_valid_utf8(*text)) {
+  if (text && is_well_formed_utf8(*text)) {
     lib.common_chars = parse_common_chars(*text);
     lib.custom = true;
   } else {

@@ -45,15 +45,10 @@ constexpr bool is_cjk(uint32_t cp) {
          (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
-// Unicode white space (tab, LF, VT, FF, CR, space, U+0085, U+00A0, U+1680, U+2000–U+200A,
-// U+2028, U+2029, U+202F, U+205F, U+3000).
-bool is_white_space(uint32_t cp);
-// White space, or one of ",，、;；/|。." (the full-width slash and bar are not separators).
+// Unicode white space (`is_unicode_space`, settings/text_syntax.h), or one of ",，、;；/|。." (the full-width slash and bar are not separators).
 bool is_separator(uint32_t cp);
 
 // ---- UTF-8 helpers -----------------------------------------------------------------------
-// True when the bytes are well-formed UTF-8 (no surrogates, no overlong forms, ≤ U+10FFFF).
-bool is_valid_utf8(std::string_view text);
 // Code points of a text; each malformed byte sequence becomes U+FFFD.
 std::vector<uint32_t> utf8_code_points(std::string_view text);
 // Appends the UTF-8 encoding of one code point.

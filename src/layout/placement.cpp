@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "settings/text_syntax.h"
+
 namespace lingban {
 
 namespace {
@@ -193,7 +195,7 @@ std::vector<Placement> layout_circle_text(float cx, float cy, float r, std::stri
                                           const HasGlyph& has_glyph, UsedSet* used) {
   std::vector<uint32_t> kept;
   for (uint32_t cp : utf8_code_points(text)) {
-    if (is_white_space(cp)) continue;
+    if (is_unicode_space(cp)) continue;
     if (is_cjk(cp) || (has_glyph && has_glyph(cp))) kept.push_back(cp);
   }
   std::vector<Placement> out;
