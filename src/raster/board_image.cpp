@@ -280,8 +280,6 @@ uint32_t band_rows(uint32_t height) {
   return std::min(MAX_TILE, std::max<uint32_t>(256, uint32_t((uint64_t{height} + 7) / 8)));
 }
 
-unsigned drawing_threads() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
-
 void draw_tiles(const ArgbCanvas& canvas, const std::function<void(cairo_t*, const TileRect&)>& draw, unsigned threads,
                 const std::function<void(const TileRect&)>& after) {
   if (canvas.width == 0 || canvas.height == 0) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/board.h"
+#include "platform/parallel_for.h"
 #include "raster/glyph_outline.h"
 #include "raster/image.h"
 
@@ -102,9 +103,6 @@ class GlyphPaths {
 struct TileRect {
   double x = 0, y = 0, w = 0, h = 0;
 };
-
-// Threads worth using for one drawing: the machine's cores.
-unsigned drawing_threads();
 
 // Runs `draw` on a cairo context for every tile of the canvas, translated so the callback draws
 // in canvas pixels; then `after` (if any) for that tile, once its drawing is finished. Tiles are
