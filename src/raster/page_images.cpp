@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "raster/cairo_canvas.h"
 #include "raster/glyph_rasterizer.h"
 #include "settings/text_syntax.h"
 

@@ -1,0 +1,427 @@
+// The coverage rasterizer (see coverage_rasterizer.h for what it computes and its tolerances).
+//
+// Sections:
+//   1. Shapes: placing and flattening a glyph path (shape_glyph)
+//   2. The coverage accumulator: edges into cells, cells onto pixels (Coverage)
+//   3. Fills and strokes (shape_window, cover_fill, cover_stroke)
+//   4. Dilated outlines for thin strokes (ink_sides, cover_dilated)
+#include "raster/coverage_rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lingban {
+
+// ---- 1. Shapes ----
+
+namespace {
+
+// Adds the points of a cubic from (x0, y0) to (x3, y3), its start left out, cut into as few
+// chords as keep within FLATTEN_TOLERANCE_PX of the curve.
+template <class AddPoint>
+void flatten_cubic(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                   AddPoint& add) {
+  // Wang's bound: n segments keep a cubic within the tolerance of its chords when
+  // n ≥ sqrt(3/4 · max |second difference| / tolerance).
+  const double ax = x0 - 2 * x1 + x2, ay = y0 - 2 * y1 + y2;
+  const double bx = x1 - 2 * x2 + x3, by = y1 - 2 * y2 + y3;
+  const double m = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
+  const int n = std::clamp(int(std::ceil(std::sqrt(0.75 * m / FLATTEN_TOLERANCE_PX))), 1, MAX_CURVE_SEGMENTS);
+  for (int j = 1; j < n; ++j) {
+    const double t = double(j) / n, u = 1 - t;
+    const double c0 = u * u * u, c1 = 3 * u * u * t, c2 = 3 * u * t * t, c3 = t * t * t;
+    add(c0 * x0 + c1 * x1 + c2 * x2 + c3 * x3, c0 * y0 + c1 * y1 + c2 * y2 + c3 * y3);
+  }
+  add(x3, y3);
+}
+
+// Drops the contours of fewer than two points (they draw nothing) and sets the bounding box.
+void finish_shape(GlyphShape& out) {
+  out.contours.erase(std::remove_if(out.contours.begin(), out.contours.end(),
+                                    [](const GlyphShape::Contour& c) { return c.count < 2; }),
+                     out.contours.end());
+  const size_t n = out.points();
+  if (n == 0) return;
+  out.min_x = out.max_x = out.x(0);
+  out.min_y = out.max_y = out.y(0);
+  for (size_t i = 1; i < n; ++i) {
+    out.min_x = std::min(out.min_x, out.x(i));
+    out.max_x = std::max(out.max_x, out.x(i));
+    out.min_y = std::min(out.min_y, out.y(i));
+    out.max_y = std::max(out.max_y, out.y(i));
+  }
+}
+
+}  // namespace
+
+void shape_glyph(const GlyphPaths::Path& path, double x, double y, double a, double b, GlyphShape& out) {
+  out.xy.clear();
+  out.contours.clear();
+  double cx = x, cy = y;
+  // Points repeating the one before (and a closing point repeating the first) are dropped:
+  // every edge has a length and every corner a direction.
+  auto add = [&](double px, double py) {
+    cx = px;
+    cy = py;
+    if (!out.contours.empty() && out.points() > out.contours.back().first && out.xy[out.xy.size() - 2] == px &&
+        out.xy.back() == py) {
+      return;
+    }
+    out.xy.push_back(px);
+    out.xy.push_back(py);
+  };
+  bool open = false;  // the last contour still takes points
+  auto start_contour = [&] {
+    out.contours.push_back({out.points(), 0, false});
+    open = true;
+  };
+  auto end_contour = [&](bool closed) {
+    if (out.contours.empty() || !open) return;
+    open = false;
+    GlyphShape::Contour& c = out.contours.back();
+    c.count = out.points() - c.first;
+    if (closed && c.count > 1 && out.x(c.first) == out.x(c.first + c.count - 1) &&
+        out.y(c.first) == out.y(c.first + c.count - 1)) {
+      out.xy.resize(out.xy.size() - 2);
+      --c.count;
+    }
+    c.closed = closed;
+  };
+  // The path's points transformed: p ↦ (x, y) + [a −b; b a] · p.
+  const double* pt = path.xy.data();
+  auto tx = [&](int k) { return x + a * pt[2 * k] - b * pt[2 * k + 1]; };
+  auto ty = [&](int k) { return y + b * pt[2 * k] + a * pt[2 * k + 1]; };
+  for (PathVerb verb : path.verbs) {
+    switch (verb) {
+      case PathVerb::Move:
+        end_contour(false);
+        start_contour();
+        add(tx(0), ty(0));
+        pt += 2;
+        break;
+      case PathVerb::Line:
+        add(tx(0), ty(0));
+        pt += 2;
+        break;
+      case PathVerb::Quad:  // never in a path: raised to cubics when it was built
+        break;
+      case PathVerb::Cubic:
+        flatten_cubic(cx, cy, tx(0), ty(0), tx(1), ty(1), tx(2), ty(2), add);
+        pt += 6;
+        break;
+      case PathVerb::Close:
+        end_contour(true);
+        if (!out.contours.empty()) {
+          const GlyphShape::Contour& c = out.contours.back();
+          cx = out.x(c.first);
+          cy = out.y(c.first);
+        }
+        break;
+    }
+  }
+  end_contour(false);
+  finish_shape(out);
+}
+
+// ---- 2. The coverage accumulator ----
+
+bool Coverage::begin(int x0, int y0, int x1, int y1, int layers) {
+  if (x1 <= x0 || y1 <= y0) return false;
+  x0_ = x0;
+  y0_ = y0;
+  w_ = x1 - x0;
+  h_ = y1 - y0;
+  stride_ = size_t(w_) + 2;
+  layers_ = layers;
+  // Every cell is back to 0 after composite(), so the buffer only has to be large enough.
+  const size_t need = stride_ * size_t(h_) * size_t(layers);
+  if (acc_.size() < need) acc_.resize(need, 0.0f);
+  layer_ = acc_.data();
+  return true;
+}
+
+void Coverage::line(double ax, double ay, double bx, double by) {
+  ax -= x0_, bx -= x0_, ay -= y0_, by -= y0_;
+  if (ay == by) return;
+  if ((ay <= 0 && by <= 0) || (ay >= h_ && by >= h_)) return;
+  if (ax >= w_ && bx >= w_) return;
+  // Split where the edge crosses the left and right borders of the window.
+  const double w = w_;
+  if ((ax < 0) != (bx < 0)) {
+    const double t = (0 - ax) / (bx - ax);
+    const double my = ay + (by - ay) * t;
+    line_in(ax, ay, 0, my);
+    line_in(0, my, bx, by);
+    return;
+  }
+  if ((ax > w) != (bx > w)) {
+    const double t = (w - ax) / (bx - ax);
+    const double my = ay + (by - ay) * t;
+    line_in(ax, ay, w, my);
+    line_in(w, my, bx, by);
+    return;
+  }
+  line_in(ax, ay, bx, by);
+}
+
+void Coverage::composite(uint8_t* data, size_t stride, Rgb colour, double alpha, bool positive_only) {
+  const uint32_t alpha8 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+  const uint32_t opaque = 0xFF000000u | (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
+  const size_t plane = stride_ * size_t(h_);
+  for (int row = 0; row < h_; ++row) {
+    float* acc = acc_.data() + size_t(row) * stride_;
+    float* acc2 = layers_ > 1 ? acc + plane : nullptr;
+    auto* dst = reinterpret_cast<uint32_t*>(data + size_t(y0_ + row) * stride) + x0_;
+    float sum = 0, sum2 = 0;
+    for (int x = 0; x < w_; ++x) {
+      sum += acc[x];
+      acc[x] = 0;
+      float cov = positive_only ? std::clamp(-sum, 0.0f, 1.0f) : std::min(std::abs(sum), 1.0f);
+      if (acc2) {
+        sum2 += acc2[x];
+        acc2[x] = 0;
+        const float c2 = std::min(std::abs(sum2), 1.0f);
+        cov = 1.0f - (1.0f - cov) * (1.0f - c2);
+      }
+      uint32_t a = uint32_t(cov * 255.0f + 0.5f);
+      if (a == 0) continue;
+      if (alpha8 != 255) a = (a * alpha8 + 127) / 255;
+      if (a >= 255) {
+        dst[x] = opaque;
+        continue;
+      }
+      if (a == 0) continue;
+      const uint32_t d = dst[x];
+      const uint32_t ia = 255 - a;
+      auto mix = [&](uint32_t src, uint32_t dch) {
+        const uint32_t v = src * a + dch * ia + 128;
+        return (v + (v >> 8)) >> 8;
+      };
+      dst[x] = (mix(255, d >> 24) << 24) | (mix(colour.r, (d >> 16) & 0xFF) << 16) |
+               (mix(colour.g, (d >> 8) & 0xFF) << 8) | mix(colour.b, d & 0xFF);
+    }
+    acc[w_] = acc[w_ + 1] = 0;
+    if (acc2) acc2[w_] = acc2[w_ + 1] = 0;
+  }
+}
+
+void Coverage::line_in(double ax, double ay, double bx, double by) {
+  if (ay == by) return;
+  const double w = w_;
+  ax = std::clamp(ax, 0.0, w);
+  bx = std::clamp(bx, 0.0, w);
+  double dir = 1;
+  if (ay > by) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+    dir = -1;
+  }
+  if (by <= 0 || ay >= h_) return;
+  const double dxdy = (bx - ax) / (by - ay);
+  double x = ax;
+  double top = ay;
+  if (top < 0) {
+    x -= top * dxdy;
+    top = 0;
+  }
+  const double bottom = std::min(by, double(h_));
+  for (int y = int(top); y < h_ && double(y) < bottom; ++y) {
+    const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+    const double xnext = std::clamp(x + dxdy * dy, 0.0, w);
+    const float d = float(dy * dir);
+    const double x0 = std::min(x, xnext), x1 = std::max(x, xnext);
+    float* row = layer_ + size_t(y) * stride_;
+    // x0, x1 ≥ 0: truncation is the floor.
+    const int x0i = int(x0);
+    const double x0floor = double(x0i);
+    int x1i = int(x1);
+    if (double(x1i) < x1) ++x1i;
+    const double x1ceil = double(x1i);
+    if (x1i <= x0i + 1) {
+      const float xmf = float(0.5 * (x0 + x1) - x0floor);
+      row[x0i] += d - d * xmf;
+      row[x0i + 1] += d * xmf;
+    } else {
+      const double s = 1.0 / (x1 - x0);
+      const double x0f = x0 - x0floor;
+      const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
+      const double x1f = x1 - x1ceil + 1;
+      const double am = 0.5 * s * x1f * x1f;
+      row[x0i] += float(d * a0);
+      if (x1i == x0i + 2) {
+        row[x0i + 1] += float(d * (1 - a0 - am));
+      } else {
+        const double a1 = s * (1.5 - x0f);
+        row[x0i + 1] += float(d * (a1 - a0));
+        const float ds = float(d * s);
+        for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += ds;
+        const double a2 = a1 + double(x1i - x0i - 3) * s;
+        row[x1i - 1] += float(d * (1 - a2 - am));
+      }
+      row[x1i] += float(d * am);
+    }
+    x = xnext;
+  }
+}
+
+// ---- 3. Fills and strokes ----
+
+bool shape_window(Coverage& cov, const GlyphShape& shape, double grow, const TileRect& tile, int layers) {
+  const int x0 = int(std::floor(std::max(shape.min_x - grow, 0.0)));
+  const int y0 = int(std::floor(std::max(shape.min_y - grow, 0.0)));
+  const int x1 = int(std::ceil(std::min(shape.max_x + grow, tile.w)));
+  const int y1 = int(std::ceil(std::min(shape.max_y + grow, tile.h)));
+  return cov.begin(x0, y0, x1, y1, layers);
+}
+
+void cover_fill(Coverage& cov, const GlyphShape& shape) {
+  for (const GlyphShape::Contour& c : shape.contours) {
+    if (c.count < 2) continue;
+    for (size_t i = 0; i < c.count; ++i) {
+      const size_t a = c.first + i, b = c.first + (i + 1) % c.count;
+      cov.line(shape.x(a), shape.y(a), shape.x(b), shape.y(b));
+    }
+  }
+}
+
+void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
+  if (!(hw > 0)) return;
+  const double cos_limit = 1.0 - FLATTEN_TOLERANCE_PX / hw;  // cos of half the turn that shows
+  const int disc_sides =
+      std::clamp(int(std::ceil(std::numbers::pi / std::acos(std::clamp(cos_limit, -1.0, 1.0)))), 6, 64);
+  // Rectangle A+n, B+n, B−n, A−n with n the left normal: negative shoelace area in these
+  // coordinates, whatever the direction of AB.
+  auto rect = [&](double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0)) return;
+    const double nx = -dy / len * hw, ny = dx / len * hw;
+    cov.line(ax + nx, ay + ny, bx + nx, by + ny);
+    cov.line(bx + nx, by + ny, bx - nx, by - ny);
+    cov.line(bx - nx, by - ny, ax - nx, ay - ny);
+    cov.line(ax - nx, ay - ny, ax + nx, ay + ny);
+  };
+  auto triangle = [&](double x0, double y0, double x1, double y1, double x2, double y2) {
+    if ((x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0) > 0) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    cov.line(x0, y0, x1, y1);
+    cov.line(x1, y1, x2, y2);
+    cov.line(x2, y2, x0, y0);
+  };
+  double unit[65][2];
+  for (int k = 0; k <= disc_sides; ++k) {
+    const double t = 2 * std::numbers::pi * k / disc_sides;
+    unit[k][0] = hw * std::cos(t);
+    unit[k][1] = hw * std::sin(t);
+  }
+  auto disc = [&](double cx, double cy) {  // decreasing angle: negative area, like the rectangles
+    for (int k = disc_sides; k > 0; --k) {
+      cov.line(cx + unit[k][0], cy + unit[k][1], cx + unit[k - 1][0], cy + unit[k - 1][1]);
+    }
+  };
+  for (const GlyphShape::Contour& c : shape.contours) {
+    if (c.count < 2) continue;
+    const size_t segments = c.closed ? c.count : c.count - 1;
+    for (size_t i = 0; i < segments; ++i) {
+      const size_t a = c.first + i, b = c.first + (i + 1) % c.count;
+      rect(shape.x(a), shape.y(a), shape.x(b), shape.y(b));
+    }
+    // Joins: at every inner point, and at the first point of a closed contour.
+    for (size_t i = c.closed ? 0 : 1; i < (c.closed ? c.count : c.count - 1); ++i) {
+      const size_t prev = c.first + (i + c.count - 1) % c.count, at = c.first + i, next = c.first + (i + 1) % c.count;
+      const double bx = shape.x(at), by = shape.y(at);
+      const double ux = bx - shape.x(prev), uy = by - shape.y(prev);
+      const double vx = shape.x(next) - bx, vy = shape.y(next) - by;
+      const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+      if (!(lu > 0) || !(lv > 0)) {
+        disc(bx, by);
+        continue;
+      }
+      const double cos_turn = std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+      // The gap between the two rectangles is a sector of the turn's angle and radius hw: left
+      // out while it is a sliver thinner than a twentieth of a pixel.
+      const double turn = std::sqrt(2.0 * (1.0 - cos_turn));  // ≈ the angle, for small turns
+      if (hw * turn < 0.05) continue;
+      const double nux = -uy / lu * hw, nuy = ux / lu * hw;
+      const double nvx = -vy / lv * hw, nvy = vx / lv * hw;
+      triangle(bx, by, bx + nux, by + nuy, bx + nvx, by + nvy);
+      triangle(bx, by, bx - nux, by - nuy, bx - nvx, by - nvy);
+      // A bevel lies inside the round join by hw (1 − cos(turn / 2)).
+      const double cos_half = std::sqrt((1.0 + cos_turn) / 2.0);
+      if (cos_half < cos_limit) disc(bx, by);
+    }
+  }
+}
+
+// ---- 4. Dilated outlines for thin strokes ----
+
+bool ink_sides(const GlyphShape& shape, std::vector<char>& left) {
+  double largest = 0;
+  for (const GlyphShape::Contour& c : shape.contours) {
+    double a = 0;
+    for (size_t i = 0; i < c.count; ++i) {
+      const size_t p = c.first + i, q = c.first + (i + 1) % c.count;
+      a += shape.x(p) * shape.y(q) - shape.x(q) * shape.y(p);
+    }
+    if (std::abs(a) > std::abs(largest)) largest = a;
+  }
+  left.assign(shape.contours.size(), largest > 0 ? 1 : 0);
+  return largest != 0;
+}
+
+void cover_dilated(Coverage& cov, const GlyphShape& shape, double hw, const std::vector<char>& left) {
+  for (size_t ci = 0; ci < shape.contours.size(); ++ci) {
+    const GlyphShape::Contour& c = shape.contours[ci];
+    if (c.count < 2) continue;
+    const bool forward = left[ci] != 0;
+    auto idx = [&](size_t i) { return c.first + (forward ? i : c.count - 1 - i) % c.count; };
+    bool have_first = false;
+    double fx = 0, fy = 0, px = 0, py = 0;
+    auto emit = [&](double x, double y) {
+      if (!have_first) {
+        fx = x, fy = y, have_first = true;
+      } else {
+        cov.line(px, py, x, y);
+      }
+      px = x, py = y;
+    };
+    for (size_t i = 0; i < c.count; ++i) {
+      const size_t prev = idx((i + c.count - 1) % c.count), at = idx(i), next = idx((i + 1) % c.count);
+      const double bx = shape.x(at), by = shape.y(at);
+      double ux = bx - shape.x(prev), uy = by - shape.y(prev);
+      double vx = shape.x(next) - bx, vy = shape.y(next) - by;
+      const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+      if (!(lu > 0) || !(lv > 0)) continue;  // a repeated point adds nothing
+      ux /= lu, uy /= lu, vx /= lv, vy /= lv;
+      // Ink on the left: the outward normal is (dy, −dx).
+      const double nux = uy, nuy = -ux, nvx = vy, nvy = -vx;
+      const double mx = nux + nvx, my = nuy + nvy;
+      const double ml = std::sqrt(mx * mx + my * my);
+      const double cos_half = ml / 2;  // cos of half the turn
+      // Turning right (away from the ink) the offset edges part: a round join, as points on the
+      // circle of radius hw around the corner, or the miter point where it lies within the
+      // tolerance of that circle. Turning left they cross, at the miter point.
+      const bool convex = ux * vy - uy * vx < 0;
+      if (convex && hw * (1.0 / std::max(cos_half, 1e-9) - 1.0) > FLATTEN_TOLERANCE_PX) {
+        const double a0 = std::atan2(nuy, nux);
+        double sweep = std::atan2(nvy, nvx) - a0;  // clockwise on the page: negative
+        if (sweep > 0) sweep -= 2 * std::numbers::pi;
+        // Segments short enough to stay within the tolerance of the arc.
+        const double step = 2 * std::acos(std::clamp(1.0 - FLATTEN_TOLERANCE_PX / hw, -1.0, 1.0));
+        const int n = std::clamp(int(std::ceil(-sweep / std::max(step, 1e-3))), 1, 64);
+        for (int k = 0; k <= n; ++k) {
+          const double t = a0 + sweep * k / n;
+          emit(bx + hw * std::cos(t), by + hw * std::sin(t));
+        }
+      } else if (ml > 1e-9) {
+        const double d = std::min(hw / cos_half, 4 * hw) / ml;
+        emit(bx + mx * d, by + my * d);
+      }
+    }
+    if (have_first) cov.line(px, py, fx, fy);
+  }
+}
+
+}  // namespace lingban
