@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 #include "layout/board.h"
 #include "raster/board_image.h"
@@ -272,7 +273,7 @@ TEST(BoardImage, OriginScaleAndClockwiseRotation) {
   EXPECT_EQ(at(up, 40, 23)[0], 0);    // the bar spans y 20..30
   EXPECT_EQ(at(up, 40, 35)[0], 255);
   EXPECT_EQ(at(up, 58, 25)[0], 0);
-  b.placements[0].rotation = float(M_PI / 2);  // clockwise: the top bar goes to the right
+  b.placements[0].rotation = std::numbers::pi_v<float> / 2;  // clockwise: the top bar goes to the right
   Image right = render_board(b, src, paper_style(0), 10, 20, 2, 100, 100);
   EXPECT_EQ(at(right, 57, 40)[0], 0);  // bar spans x 50..60
   EXPECT_EQ(at(right, 40, 23)[0], 255);

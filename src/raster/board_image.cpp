@@ -129,7 +129,9 @@ void fill_paper(cairo_t* cr, const ArgbCanvas& canvas, const TileRect& tile, uin
 // 2. Centre discs in the style's accent.
 void draw_centre_discs(cairo_t* cr, const TileRect& tile, const Board& board, const BoardFrame& f,
                        const BoardStyle& style) {
-  for (const CentreDisc& d : board.centre_discs) fill_circle(cr, tile, f.x(d.x), f.y(d.y), d.r * f.scale, style.accent);
+  for (const CentreDisc& d : board.centre_discs) {
+    fill_circle(cr, tile, f.x(d.x), f.y(d.y), d.r * f.scale, style.accent);
+  }
 }
 
 // 3. Custom-circle outlines: white disc, edge in the style's ink.

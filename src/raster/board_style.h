@@ -8,7 +8,7 @@ namespace lingban {
 
 // An opaque colour, 0..255 per channel.
 struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
+  uint8_t r = 0, g = 0, b = 0;  // red, green, blue
   bool operator==(const Rgb&) const = default;
 };
 

@@ -400,9 +400,10 @@ void cover_dilated(Coverage& cov, const GlyphShape& shape, double hw, const std:
       const double mx = nux + nvx, my = nuy + nvy;
       const double ml = std::sqrt(mx * mx + my * my);
       const double cos_half = ml / 2;  // cos of half the turn
-      // Turning right (away from the ink) the offset edges part: a round join, as points on the
-      // circle of radius hw around the corner, or the miter point where it lies within the
-      // tolerance of that circle. Turning left they cross, at the miter point.
+      // Turning away from the ink (a concave corner), points on the circle of radius hw around
+      // the corner unless the miter point lies within the tolerance of that circle; elsewhere,
+      // convex corners included, the miter point, at most 4·hw out. (The exact grown outline
+      // would round the convex corners instead; see coverage_rasterizer.h.)
       const bool convex = ux * vy - uy * vx < 0;
       if (convex && hw * (1.0 / std::max(cos_half, 1e-9) - 1.0) > FLATTEN_TOLERANCE_PX) {
         const double a0 = std::atan2(nuy, nux);

@@ -17,19 +17,37 @@
 //     cover_dilated  the fill grown outward by hw, for thin strokes drawn with their fill in
 //                    one pass (composite with positive_only = true).
 //
-// TOLERANCES (against an exact rendering, such as Cairo's fill and stroke of the same curves)
+// TOLERANCES (against the exact shapes, and as measured against Cairo)
 //   - Curves are flattened in device pixels to chords no farther than FLATTEN_TOLERANCE_PX (0.2 px)
 //     from the curve (Wang's bound), at most MAX_CURVE_SEGMENTS (256) chords per cubic.
 //   - Strokes: the round join is a bevel wedge plus a polygonal disc; the wedge is left out while
 //     the gap it fills is thinner than 0.05 px, the disc while the bevel lies within 0.2 px of the
 //     round join, and the disc has as many sides as keep it within 0.2 px of the circle (6 to 64).
-//   - cover_dilated moves every point along the bisector of its edges' outward normals (a round
-//     join where a convex corner turns so sharply that the miter point lies beyond 0.2 px of the
-//     circle, the miter point otherwise, limited to 4·hw). It stands in for fill + stroke only up
-//     to THIN_STROKE_HW (0.5 px): the difference from the exact stroke stays below a tenth of a
-//     pixel. A halo lies under its opaque fill, which hides what the grown outline does inside
-//     the ink, so it may be grown up to THIN_HALO_HW (1.25 px).
+//   - cover_dilated moves every point along the bisector of its edges' outward normals. Where
+//     the walk turns away from the ink's side (cross product of the edges < 0) and the miter
+//     point would lie beyond 0.2 px of the circle of radius hw, it puts points on that circle;
+//     elsewhere it takes the miter point, at most 4·hw from the corner. So the corners it rounds
+//     are the concave ones, and convex corners get their miter point: a 4 × 4 square grown by
+//     0.5 px comes out 5 × 5 with square corners (25.02 px² of coverage where the round-cornered
+//     outline has 24.79), and at a sharp convex corner the grown outline reaches up to 4·hw from
+//     the corner where the exact one reaches hw. It stands in for fill + stroke only up to
+//     THIN_STROKE_HW (0.5 px); the code's own estimate of its difference from the exact stroke is
+//     below a tenth of a pixel, which holds along edges and gentle curves. A halo lies under its
+//     opaque fill, which hides what the grown outline does inside the ink, so it may be grown up
+//     to THIN_HALO_HW (1.25 px).
+//   - Where parts of one shape overlap inside a pixel, the clamp applies to the sum of their areas,
+//     not to the area of their union, so such pixels come out darker than exact: the pieces of a
+//     1 px stroke around a 4 × 4 square drawn off the pixel grid sum to 16.46 px² of coverage
+//     where the stroke covers 15.5 (both figures from raster_test_coverage's shapes).
 //   - Accumulation is in float; the sub-pixel area of an edge is exact up to that rounding.
+//   - Measured once against Cairo 1.16's cairo_fill (default antialias, tolerance 0.1) of the
+//     same cubic paths, non-zero rule, white on transparent: 105 common characters of AR PL UKai
+//     TW at 12, 24, 48, 96 and 200 px per em, centred off the pixel grid. Over the pixels either
+//     inked, the alpha bytes differ by 1.5 (200 px) to 3.8 (24 px) levels of 255 on average and
+//     by at most 57, at single edge pixels; 13 % (200 px) to 37 % (24 px) of them by more than 2.
+//     The flattening tolerances alone (0.2 px here, 0.1 px there) allow about 0.3 of a pixel's
+//     coverage, 77 levels, at a curved edge. No figure of it is relied on: characters are never
+//     filled by Cairo.
 //
 // HOW TO CALL IT
 //   GlyphShape shape;                  // reuse both between glyphs: they keep their memory
@@ -139,7 +157,7 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw);
 bool ink_sides(const GlyphShape& shape, std::vector<char>& left);
 
 // The fill of the outline grown outward by hw: each point moves along the bisector of its two
-// edges' outward normals (two points, a bevel, where a convex corner is sharp). Every contour is
+// edges' outward normals (see TOLERANCES above for the corners). Every contour is
 // walked with its ink on the left (`left[c]` from ink_sides says whether it already is), so that
 // the grown outline's ink is exactly where its winding is positive: the loops that form where a
 // concave curve is tighter than hw wind the other way and add nothing (composite with

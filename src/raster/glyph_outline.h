@@ -10,7 +10,7 @@ namespace lingban {
 enum class PathVerb : uint8_t { Move = 0, Line = 1, Quad = 2, Cubic = 3, Close = 4 };
 
 struct PointF {
-  float x = 0, y = 0;
+  float x = 0, y = 0;  // em units, x to the right, y downward
   bool operator==(const PointF&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "raster/glyph_paths.h"
 
 #include <cmath>
+#include <utility>
 
 #include "raster/glyph_rasterizer.h"
 

@@ -49,7 +49,7 @@ std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, boo
                                     const OutlineSource& outlines, float dpi);
 
 // Draws one sheet (board, margins, cut lines, label) into a canvas of the sheet's pixel size, on
-// up to `threads` threads; `after` runs on each finished band (see draw_tiles).
+// up to `threads` threads; `after` runs on each finished tile (see paint_board).
 void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet, GlyphPaths& paths,
                  unsigned threads = 1, const std::function<void(const TileRect& tile)>& after = {});
 
