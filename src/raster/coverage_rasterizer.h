@@ -32,7 +32,7 @@
 //     outline has 24.79), and at a sharp convex corner the grown outline reaches up to 4·hw from
 //     the corner where the exact one reaches hw. It stands in for fill + stroke only up to
 //     THIN_STROKE_HW (0.5 px); the code's own estimate of its difference from the exact stroke is
-//     below a tenth of a pixel, which holds along edges and gentle curves. A halo lies under its
+//     below a tenth of a pixel, which sharp convex corners exceed (see above). A halo lies under its
 //     opaque fill, which hides what the grown outline does inside the ink, so it may be grown up
 //     to THIN_HALO_HW (1.25 px).
 //   - Where parts of one shape overlap inside a pixel, the clamp applies to the sum of their areas,
@@ -45,9 +45,8 @@
 //     TW at 12, 24, 48, 96 and 200 px per em, centred off the pixel grid. Over the pixels either
 //     inked, the alpha bytes differ by 1.5 (200 px) to 3.8 (24 px) levels of 255 on average and
 //     by at most 57, at single edge pixels; 13 % (200 px) to 37 % (24 px) of them by more than 2.
-//     The flattening tolerances alone (0.2 px here, 0.1 px there) allow about 0.3 of a pixel's
-//     coverage, 77 levels, at a curved edge. No figure of it is relied on: characters are never
-//     filled by Cairo.
+//     Part of it is the flattening: chords here lie up to 0.2 px from the curve, Cairo's up to
+//     0.1 px. No figure of it is relied on: characters are never filled by Cairo.
 //
 // HOW TO CALL IT
 //   GlyphShape shape;                  // reuse both between glyphs: they keep their memory
