@@ -409,7 +409,7 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, SaveWritesTheTextWithoutSeedAndLeavesNoTemporaryFile) {
   BoardSettings s(77);
   s.gap = 1.5f;
-  ASSERT_EQ(save_settings_file(dir_, s), std::nullopt);
+  ASSERT_EQ(save_settings_file(dir_, s), "");
   const std::string text = test::read_file(dir_ / "設定.ini");
   EXPECT_EQ(text, write_settings_text(s, false));
   size_t files = 0;
@@ -426,9 +426,9 @@ TEST_F(SettingsFileTest, SaveWritesTheTextWithoutSeedAndLeavesNoTemporaryFile) {
 TEST_F(SettingsFileTest, SaveCreatesTheFolderAndReplacesTheFile) {
   const std::filesystem::path folder = dir_ / "a" / "b";
   BoardSettings s(1);
-  ASSERT_EQ(save_settings_file(folder, s), std::nullopt);
+  ASSERT_EQ(save_settings_file(folder, s), "");
   s.mode = LayoutMode::Screen;
-  ASSERT_EQ(save_settings_file(folder, s), std::nullopt);
+  ASSERT_EQ(save_settings_file(folder, s), "");
   EXPECT_EQ(load_settings_file(folder).mode, LayoutMode::Screen);
 }
 
@@ -436,8 +436,7 @@ TEST_F(SettingsFileTest, SaveFailureIsAnErrorText) {
   // The folder's place is taken by a plain file.
   std::ofstream(dir_ / "blocked") << "x";
   const auto err = save_settings_file(dir_ / "blocked", BoardSettings(1));
-  ASSERT_TRUE(err.has_value());
-  EXPECT_FALSE(err->empty());
+  EXPECT_FALSE(err.empty());
 }
 
 TEST_F(SettingsFileTest, UnreadableOrNonUtf8FileGivesDefaults) {
