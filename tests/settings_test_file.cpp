@@ -1,3 +1,11 @@
+// Tests of the settings file "設定.ini".
+//
+// Index
+//   [SECTION] The default text, byte for byte, and writing (header, key order, circles, seed)
+//   [SECTION] Reading, key by key (corners, decimals, whole numbers, flags, seed, centre
+//             diameters, circle lines, mode words, byte-order mark, text values)
+//   [SECTION] Property: reading what was written gives back the settings
+//   [SECTION] Saving and loading the file in a folder
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +21,8 @@
 
 namespace lingban {
 namespace {
+
+// ---- [SECTION] The default text, byte for byte, and writing ----
 
 const char* const DEFAULT_TEXT =
     "# 澄曜-雲箋靈板 設定（程式自動存，可刪除恢復預設）\n"
@@ -120,6 +130,8 @@ TEST(SettingsText, LineBreaksAndBarsAreBlankedWhereTheyWouldBreakTheLine) {
   EXPECT_EQ(back.fixed, "甲  乙 丙");
   EXPECT_EQ(back.circles[0].at(0).text, "是 否 吉");
 }
+
+// ---- [SECTION] Reading, key by key ----
 
 // One line applied to the defaults.
 BoardSettings read_one(const std::string& line) { return read_unseeded(line + "\n"); }
@@ -316,6 +328,8 @@ TEST(SettingsText, TextValuesAreTrimmedAndMayHoldEquals) {
   EXPECT_EQ(read_unseeded("no equals here\nunknown=1\n\n# comment\n"), BoardSettings(0));
 }
 
+// ---- [SECTION] Property: reading what was written gives back the settings ----
+
 // Random settings whose texts survive the file format: no line breaks, no "|" in circle texts,
 // no "," in corners, no white space at the ends of a value, corners never the old yes/no set.
 BoardSettings random_settings(std::mt19937_64& rng) {
@@ -399,6 +413,8 @@ TEST(SettingsText, PropertyReadOfWriteGivesBackTheSettings) {
     ASSERT_EQ(read_settings_text(text), s) << text;
   }
 }
+
+// ---- [SECTION] Saving and loading the file in a folder ----
 
 class SettingsFileTest : public ::testing::Test {
  protected:
