@@ -78,7 +78,11 @@ TEST(SettingsFields, KeysAreUniqueAndFoundByName) {
   for (const char* key : {"circle", "seed", "coin_mm", "", "MODE"}) EXPECT_EQ(find_settings_field(key), nullptr) << key;
 }
 
-TEST(SettingsFields, BuildKeyLeavesOutExactlyTheDisplayOnlyRows) {
+// The fields drawn over a finished board: changing them needs no new build.
+const std::set<std::string> DISPLAY_ONLY = {"cosmos_on",   "cosmos_cats",   "cosmos_mode",  "cosmos_fixed", "cosmos_secs",
+                                            "cosmos_bright", "cosmos_names", "halo",         "halo_amt",     "halo_len"};
+
+TEST(SettingsFields, BuildKeyLeavesOutExactlyTheDisplayOnlyFields) {
   const B base(3);
   const std::string key = settings_build_key(base);
   for (const SettingsField& f : settings_fields()) {
@@ -97,7 +101,7 @@ TEST(SettingsFields, BuildKeyLeavesOutExactlyTheDisplayOnlyRows) {
     }
     const B changed = read_settings_text(write_settings_text(base, true) + std::string(f.key) + "=" + value + "\n");
     ASSERT_NE(changed, base) << f.key;
-    if (f.build == BuildUse::DisplayOnly) {
+    if (DISPLAY_ONLY.count(std::string(f.key)) > 0) {
       EXPECT_EQ(settings_build_key(changed), key) << f.key;
     } else {
       EXPECT_NE(settings_build_key(changed), key) << f.key;

@@ -7,11 +7,13 @@
 //   bool                         "1" is true, any other text false; written 1 / 0
 //   std::string                  taken as it is after trimming
 //   LayoutMode                   its word (mode_word / mode_from_word)
-//   the four corner texts        comma-separated, each trimmed; missing ones empty
+//   the four corner texts        comma-separated, each trimmed; missing ones empty; the line an
+//                                early version wrote for yes/no boards ("否,是,女,男") is skipped
 //   float                        a decimal clamped into [lo, hi]
 //   uint32_t                     a whole number, cut to `limit` or masked with it by the rule
 //   the five per-profile floats  comma-separated decimals, each clamped into [lo, hi]
-// Defaults are never typed here: a reset takes the value of settings_defaults().
+// No default is typed in the table: a reset takes the field's value in settings_defaults(), that
+// is the member initializers of BoardSettings.
 // The circle lines, the seed and the legacy lines are not rows; settings_file.cpp reads and
 // writes them, and settings_build_key() adds the circles and the seed.
 #pragma once
@@ -53,9 +55,9 @@ enum class BuildUse : uint8_t {
 };
 
 struct SettingsField {
-  std::string_view key;
-  FieldMember member;
-  OnBadValue on_bad = OnBadValue::Keep;
+  std::string_view key;                  // the text before "=" in the file
+  FieldMember member;                    // which field; its type is the kind of row
+  OnBadValue on_bad = OnBadValue::Keep;  // number rows only: flags, texts and words have no bad value
   FieldRule rule = FieldRule::Plain;
   float lo = 0, hi = 0;  // decimals: the clamp range
   uint32_t limit = 0;    // whole numbers: the cap or the mask
