@@ -19,7 +19,11 @@ using B = BoardSettings;
 constexpr std::string_view OLD_ANSWER_CORNERS = "否,是,女,男";
 
 // Row makers, one per kind of field, so the table reads as one line per setting.
-constexpr SettingsField flag(std::string_view key, bool B::*m) { return {key, m}; }
+constexpr SettingsField flag(std::string_view key, bool B::*m, BuildUse build = BuildUse::Shapes) {
+  return {key, m, OnBadValue::Keep, FieldRule::Plain, 0, 0, 0, build};
+}
+constexpr SettingsField word(std::string_view key, LayoutMode B::*m) { return {key, m}; }
+constexpr SettingsField corners(std::string_view key, std::array<std::string, 4> B::*m) { return {key, m}; }
 constexpr SettingsField text(std::string_view key, std::string B::*m, FieldRule rule = FieldRule::Plain) {
   return {key, m, OnBadValue::Keep, rule};
 }
@@ -46,12 +50,12 @@ constexpr BuildUse DISPLAY = BuildUse::DisplayOnly;
 
 // The order is the order of the lines in the file; changing it changes every file written.
 constexpr SettingsField FIELDS[] = {
-    {"mode", &B::mode},
+    word("mode", &B::mode),
     flag("a3", &B::a3),
     flag("single_grid", &B::single_grid),
     flag("screen_grid", &B::screen_grid),
     text("center", &B::center),
-    {"corners", &B::corners},
+    corners("corners", &B::corners),
     flag("corners_on", &B::corners_on),
     flag("ganzhi", &B::ganzhi),
     flag("daily", &B::daily),
@@ -75,13 +79,13 @@ constexpr SettingsField FIELDS[] = {
     flag("outer_on", &B::outer_on),
     profiles("outer_mm", &B::outer_mm, L::OUTER_MM_MIN, L::OUTER_MM_MAX),
     reset_decimal("paper", &B::paper, L::PAPER_MIN, L::PAPER_MAX),
-    {"cosmos_on", &B::cosmos_on, OnBadValue::Keep, FieldRule::Plain, 0, 0, 0, DISPLAY},
+    flag("cosmos_on", &B::cosmos_on, DISPLAY),
     masked("cosmos_cats", &B::cosmos_cats, L::COSMOS_CATS_MASK, DISPLAY),
     capped("cosmos_mode", &B::cosmos_mode, L::COSMOS_MODE_MAX, DISPLAY),
     capped("cosmos_fixed", &B::cosmos_fixed, L::COSMOS_FIXED_MAX, DISPLAY),
     reset_decimal("cosmos_secs", &B::cosmos_secs, L::COSMOS_SECS_MIN, L::COSMOS_SECS_MAX, DISPLAY),
     reset_decimal("cosmos_bright", &B::cosmos_bright, L::COSMOS_BRIGHT_MIN, L::COSMOS_BRIGHT_MAX, DISPLAY),
-    {"cosmos_names", &B::cosmos_names, OnBadValue::Keep, FieldRule::Plain, 0, 0, 0, DISPLAY},
+    flag("cosmos_names", &B::cosmos_names, DISPLAY),
     capped("halo", &B::halo, L::HALO_MAX, DISPLAY),
     reset_decimal("halo_amt", &B::halo_amt, L::HALO_AMT_MIN, L::HALO_AMT_MAX, DISPLAY),
     reset_decimal("halo_len", &B::halo_len, L::HALO_LEN_MIN, L::HALO_LEN_MAX, DISPLAY),
