@@ -167,7 +167,7 @@ class PanelWindowTest : public ::testing::Test {
   // Starts the window on a settings file with the notice acknowledged and waits for the panel.
   void start(const BoardSettings& s) {
     stop(app_);
-    ASSERT_FALSE(save_settings_file(dir_, s).has_value());
+    ASSERT_EQ(save_settings_file(dir_, s), "");
     app_ = spawn({(dir_ / "lingban").string()}, child_env(display_));
     ASSERT_GT(app_, 0);
     const auto t0 = Clock::now();

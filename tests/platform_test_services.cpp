@@ -88,7 +88,7 @@ TEST(Executable, LocalDateOfAKnownTime) {
 TEST_F(PlatformTest, AtomicWriteReplacesTheTargetAndLeavesNothingElse) {
   const fs::path target = dir_ / "設定.ini";
   std::ofstream(target) << "old content";
-  ASSERT_EQ(write_file_atomically(target, "new content\n"), std::nullopt);
+  ASSERT_EQ(write_file_atomically(target, "new content\n"), "");
   EXPECT_EQ(read(target), "new content\n");
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(dir_)) {
@@ -102,12 +102,12 @@ TEST_F(PlatformTest, AtomicWriteReplacesTheTargetAndLeavesNothingElse) {
 TEST_F(PlatformTest, AtomicWriteFailuresAreTextsAndKeepTheOldFile) {
   // Missing folder.
   const auto missing = write_file_atomically(dir_ / "no" / "x.txt", "a");
-  ASSERT_TRUE(missing.has_value());
-  EXPECT_NE(missing->find("找不到"), std::string::npos) << *missing;
+  ASSERT_FALSE(missing.empty());
+  EXPECT_NE(missing.find("找不到"), std::string::npos) << missing;
   // A folder in the target's place: the rename fails and the temporary file is removed.
   fs::create_directory(dir_ / "folder.ini");
   std::ofstream(dir_ / "folder.ini" / "inside") << "x";
-  EXPECT_TRUE(write_file_atomically(dir_ / "folder.ini", "a").has_value());
+  EXPECT_FALSE(write_file_atomically(dir_ / "folder.ini", "a").empty());
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(dir_)) {
     (void)e;
@@ -116,8 +116,8 @@ TEST_F(PlatformTest, AtomicWriteFailuresAreTextsAndKeepTheOldFile) {
   EXPECT_EQ(entries, 1u);
   // A name past the system's limit.
   const auto long_name = write_file_atomically(dir_ / std::string(300, 'n'), "a");
-  ASSERT_TRUE(long_name.has_value());
-  EXPECT_NE(long_name->find("檔名太長"), std::string::npos) << *long_name;
+  ASSERT_FALSE(long_name.empty());
+  EXPECT_NE(long_name.find("檔名太長"), std::string::npos) << long_name;
 }
 
 TEST_F(PlatformTest, ReadWholeFile) {
@@ -125,7 +125,7 @@ TEST_F(PlatformTest, ReadWholeFile) {
   EXPECT_EQ(read_whole_file(dir_), std::nullopt);  // a folder is not a file
   std::string bytes(200000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  ASSERT_EQ(write_file_atomically(dir_ / "big.bin", bytes), std::nullopt);
+  ASSERT_EQ(write_file_atomically(dir_ / "big.bin", bytes), "");
   EXPECT_EQ(read_whole_file(dir_ / "big.bin"), bytes);
 }
 
@@ -164,7 +164,7 @@ TEST_F(OpenFileTest, PassesThePathAsOneArgumentWithoutAShell) {
   fake_opener("printf '%s\\n' \"$#\" \"$1\" > '" + log.string() + "'");
   // A name a shell would split or run: it must arrive as one plain argument.
   const fs::path file = dir_ / "a b;$(touch pwned)`id`'q\".pdf";
-  ASSERT_EQ(open_with_desktop_app(file), std::nullopt);
+  ASSERT_EQ(open_with_desktop_app(file), "");
   EXPECT_EQ(read(log), "1\n" + file.string() + "\n");
   EXPECT_FALSE(fs::exists(dir_ / "pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
@@ -173,28 +173,28 @@ TEST_F(OpenFileTest, PassesThePathAsOneArgumentWithoutAShell) {
 TEST_F(OpenFileTest, OptionLikeNameIsNotTakenForAnOption) {
   const fs::path log = dir_ / "args.txt";
   fake_opener("printf '%s\\n' \"$1\" > '" + log.string() + "'");
-  ASSERT_EQ(open_with_desktop_app("-x.pdf"), std::nullopt);
+  ASSERT_EQ(open_with_desktop_app("-x.pdf"), "");
   EXPECT_EQ(read(log), "./-x.pdf\n");
 }
 
 TEST_F(OpenFileTest, OpenerFailureIsAnErrorText) {
   fake_opener("exit 3");
   const auto err = open_with_desktop_app(dir_ / "x.pdf");
-  ASSERT_TRUE(err.has_value());
-  EXPECT_NE(err->find("沒有程式可以開啟"), std::string::npos) << *err;
+  ASSERT_FALSE(err.empty());
+  EXPECT_NE(err.find("沒有程式可以開啟"), std::string::npos) << err;
 }
 
 TEST_F(OpenFileTest, MissingOpenerIsAnErrorText) {
   ::setenv("PATH", bin_.c_str(), 1);  // an empty folder: no xdg-open anywhere
   const auto err = open_with_desktop_app(dir_ / "x.pdf");
-  ASSERT_TRUE(err.has_value());
-  EXPECT_NE(err->find("xdg-open"), std::string::npos) << *err;
+  ASSERT_FALSE(err.empty());
+  EXPECT_NE(err.find("xdg-open"), std::string::npos) << err;
 }
 
 TEST_F(OpenFileTest, AnOpenerStillRunningCountsAsSuccess) {
   fake_opener("sleep 2");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(open_with_desktop_app(dir_ / "x.pdf", std::chrono::milliseconds(200)), std::nullopt);
+  EXPECT_EQ(open_with_desktop_app(dir_ / "x.pdf", std::chrono::milliseconds(200)), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 

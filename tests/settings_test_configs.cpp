@@ -121,7 +121,7 @@ TEST_F(SavedConfigsTest, NamesCannotReachOutsideTheFolder) {
   const ConfigLoadResult outside = load_config(dir_, "../outside");
   EXPECT_FALSE(outside.settings.has_value());
   EXPECT_EQ(outside.message, "讀不到配置「../outside」");
-  EXPECT_EQ(delete_config(dir_, "../outside"), std::nullopt);
+  EXPECT_FALSE(delete_config(dir_, "../outside").deleted);
   EXPECT_TRUE(fs::exists(dir_ / "outside.ini"));
   EXPECT_FALSE(load_config(dir_, "").settings.has_value());
   EXPECT_FALSE(load_config(dir_, std::string("a\0b", 3)).settings.has_value());
@@ -196,10 +196,14 @@ TEST_F(SavedConfigsTest, LoadOfUnreadableConfiguration) {
 
 TEST_F(SavedConfigsTest, DeleteReportsOnlySuccess) {
   ASSERT_TRUE(save_config(dir_, "刪我", sample_settings()).saved);
-  EXPECT_EQ(delete_config(dir_, "刪我"), "已刪除配置「刪我」");
+  const ConfigDeleteResult deleted = delete_config(dir_, "刪我");
+  EXPECT_TRUE(deleted.deleted);
+  EXPECT_EQ(deleted.message, "已刪除配置「刪我」");
   EXPECT_TRUE(list_configs(dir_).empty());
   // Already removed by someone else: no message, and the list no longer has it.
-  EXPECT_EQ(delete_config(dir_, "刪我"), std::nullopt);
+  const ConfigDeleteResult again = delete_config(dir_, "刪我");
+  EXPECT_FALSE(again.deleted);
+  EXPECT_EQ(again.message, "");
   EXPECT_TRUE(list_configs(dir_).empty());
 }
 

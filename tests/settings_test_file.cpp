@@ -1,3 +1,11 @@
+// Tests of the settings file "設定.ini".
+//
+// Index
+//   [SECTION] The default text, byte for byte, and writing (header, key order, circles, seed)
+//   [SECTION] Reading, key by key (corners, decimals, whole numbers, flags, seed, centre
+//             diameters, circle lines, mode words, byte-order mark, text values)
+//   [SECTION] Property: reading what was written gives back the settings
+//   [SECTION] Saving and loading the file in a folder
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +21,8 @@
 
 namespace lingban {
 namespace {
+
+// ---- [SECTION] The default text, byte for byte, and writing ----
 
 const char* const DEFAULT_TEXT =
     "# 澄曜-雲箋靈板 設定（程式自動存，可刪除恢復預設）\n"
@@ -120,6 +130,8 @@ TEST(SettingsText, LineBreaksAndBarsAreBlankedWhereTheyWouldBreakTheLine) {
   EXPECT_EQ(back.fixed, "甲  乙 丙");
   EXPECT_EQ(back.circles[0].at(0).text, "是 否 吉");
 }
+
+// ---- [SECTION] Reading, key by key ----
 
 // One line applied to the defaults.
 BoardSettings read_one(const std::string& line) { return read_unseeded(line + "\n"); }
@@ -316,6 +328,8 @@ TEST(SettingsText, TextValuesAreTrimmedAndMayHoldEquals) {
   EXPECT_EQ(read_unseeded("no equals here\nunknown=1\n\n# comment\n"), BoardSettings(0));
 }
 
+// ---- [SECTION] Property: reading what was written gives back the settings ----
+
 // Random settings whose texts survive the file format: no line breaks, no "|" in circle texts,
 // no "," in corners, no white space at the ends of a value, corners never the old yes/no set.
 BoardSettings random_settings(std::mt19937_64& rng) {
@@ -400,6 +414,8 @@ TEST(SettingsText, PropertyReadOfWriteGivesBackTheSettings) {
   }
 }
 
+// ---- [SECTION] Saving and loading the file in a folder ----
+
 class SettingsFileTest : public ::testing::Test {
  protected:
   test::TempDir tmp_;
@@ -409,7 +425,7 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, SaveWritesTheTextWithoutSeedAndLeavesNoTemporaryFile) {
   BoardSettings s(77);
   s.gap = 1.5f;
-  ASSERT_EQ(save_settings_file(dir_, s), std::nullopt);
+  ASSERT_EQ(save_settings_file(dir_, s), "");
   const std::string text = test::read_file(dir_ / "設定.ini");
   EXPECT_EQ(text, write_settings_text(s, false));
   size_t files = 0;
@@ -426,9 +442,9 @@ TEST_F(SettingsFileTest, SaveWritesTheTextWithoutSeedAndLeavesNoTemporaryFile) {
 TEST_F(SettingsFileTest, SaveCreatesTheFolderAndReplacesTheFile) {
   const std::filesystem::path folder = dir_ / "a" / "b";
   BoardSettings s(1);
-  ASSERT_EQ(save_settings_file(folder, s), std::nullopt);
+  ASSERT_EQ(save_settings_file(folder, s), "");
   s.mode = LayoutMode::Screen;
-  ASSERT_EQ(save_settings_file(folder, s), std::nullopt);
+  ASSERT_EQ(save_settings_file(folder, s), "");
   EXPECT_EQ(load_settings_file(folder).mode, LayoutMode::Screen);
 }
 
@@ -436,8 +452,7 @@ TEST_F(SettingsFileTest, SaveFailureIsAnErrorText) {
   // The folder's place is taken by a plain file.
   std::ofstream(dir_ / "blocked") << "x";
   const auto err = save_settings_file(dir_ / "blocked", BoardSettings(1));
-  ASSERT_TRUE(err.has_value());
-  EXPECT_FALSE(err->empty());
+  EXPECT_FALSE(err.empty());
 }
 
 TEST_F(SettingsFileTest, UnreadableOrNonUtf8FileGivesDefaults) {

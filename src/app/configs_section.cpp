@@ -58,7 +58,7 @@ void ask_delete_config(App& app, const std::string& name) { app.pending_delete =
 void cancel_delete_config(App& app) { app.pending_delete.reset(); }
 
 void confirm_delete_config(App& app, const std::string& name) {
-  if (std::optional<std::string> message = delete_config(app.config_folder, name)) app.status = *message;
+  if (ConfigDeleteResult r = delete_config(app.config_folder, name); r.deleted) app.status = std::move(r.message);
   app.pending_delete.reset();
   reread_list(app);
 }

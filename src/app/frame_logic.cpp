@@ -1,123 +1,22 @@
 #include "app/frame_logic.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "gen/word_library.h"
+#include "settings/settings_fields.h"
 #include "settings/text_syntax.h"
 
 namespace lingban {
 
 // ---- Build key ---------------------------------------------------------------------------------
 
-BoardSettings without_display_only(const BoardSettings& s) {
-  static const BoardSettings defaults(0);
-  BoardSettings r = s;
-  r.cosmos_on = defaults.cosmos_on;
-  r.cosmos_names = defaults.cosmos_names;
-  r.cosmos_mode = defaults.cosmos_mode;
-  r.cosmos_fixed = defaults.cosmos_fixed;
-  r.cosmos_cats = defaults.cosmos_cats;
-  r.cosmos_secs = defaults.cosmos_secs;
-  r.cosmos_bright = defaults.cosmos_bright;
-  r.halo = defaults.halo;
-  r.halo_amt = defaults.halo_amt;
-  r.halo_len = defaults.halo_len;
-  return r;
-}
-
-namespace {
-
-struct KeyWriter {
-  std::string out;
-  void tag(const char* name) {
-    out += name;
-    out += '=';
-  }
-  void text(const char* name, std::string_view v) {
-    tag(name);
-    out += std::to_string(v.size());
-    out += ':';
-    out += v;
-    out += ';';
-  }
-  void num(const char* name, uint64_t v) {
-    tag(name);
-    out += std::to_string(v);
-    out += ';';
-  }
-  void flag(const char* name, bool v) { num(name, v ? 1 : 0); }
-  void real(const char* name, float v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
-    tag(name);
-    out += buf;
-    out += ';';
-  }
-};
-
-}  // namespace
-
-std::string build_key(const BoardSettings& in, std::string_view face_in_use) {
-  // Every field of BoardSettings appears here; the display-only ones with their defaults.
-  const BoardSettings s = without_display_only(in);
-  KeyWriter k;
-  k.out.reserve(512);
-  k.text("center", s.center);
-  for (const std::string& c : s.corners) k.text("corner", c);
-  k.flag("corners_on", s.corners_on);
-  k.text("fixed", s.fixed);
-  k.text("font", s.font);
-  k.num("seed", s.seed);
-  k.num("mode", static_cast<uint64_t>(s.mode));
-  k.flag("a3", s.a3);
-  k.flag("single_grid", s.single_grid);
-  k.flag("screen_grid", s.screen_grid);
-  k.num("screen_w", s.screen_w);
-  k.num("screen_h", s.screen_h);
-  k.num("screen_theme", s.screen_theme);
-  k.real("poster_mm", s.poster_mm);
-  k.real("single_mm", s.single_mm);
-  k.real("screen_px", s.screen_px);
-  k.real("bold", s.bold);
-  k.real("gap", s.gap);
-  k.flag("ganzhi", s.ganzhi);
-  k.flag("daily", s.daily);
-  k.flag("radical", s.radical);
-  k.flag("ring_fill", s.ring_fill);
-  k.flag("coin_on", s.coin_on);
-  for (float v : s.center_mm) k.real("center_mm", v);
-  k.flag("outer_on", s.outer_on);
-  for (float v : s.outer_mm) k.real("outer_mm", v);
-  for (const auto& list : s.circles) {
-    k.num("circles", list.size());
-    for (const Circle& c : list) {
-      k.real("x", c.x);
-      k.real("y", c.y);
-      k.real("d", c.d);
-      k.text("t", c.text);
-    }
-  }
-  k.real("paper", s.paper);
-  k.flag("link_on", s.link_on);
-  k.real("link_secs", s.link_secs);
-  k.num("halo", s.halo);
-  k.real("halo_amt", s.halo_amt);
-  k.real("halo_len", s.halo_len);
-  k.flag("cosmos_on", s.cosmos_on);
-  k.num("cosmos_cats", s.cosmos_cats);
-  k.num("cosmos_mode", s.cosmos_mode);
-  k.num("cosmos_fixed", s.cosmos_fixed);
-  k.real("cosmos_secs", s.cosmos_secs);
-  k.real("cosmos_bright", s.cosmos_bright);
-  k.flag("cosmos_names", s.cosmos_names);
-  k.flag("notice_seen", s.notice_seen);
-  k.out += '|';
-  k.out += face_in_use;
-  return std::move(k.out);
+std::string build_key(const BoardSettings& s, std::string_view face_in_use) {
+  std::string key = settings_build_key(s);
+  key += '|';
+  key += face_in_use;
+  return key;
 }
 
 // ---- Screen size ----------------------------------------------------------------------------------

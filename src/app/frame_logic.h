@@ -18,11 +18,9 @@ namespace lingban {
 
 // ---- Build key ---------------------------------------------------------------------------------
 
-// The display-only settings (cosmos and halo) put back to their defaults.
-BoardSettings without_display_only(const BoardSettings& s);
-
-// Canonical text of every setting except the display-only ones, then "|" and the face in use.
-// It changes whenever any other field changes (floats by their exact bits, texts length-prefixed).
+// Canonical text of every setting the board's build depends on (settings_build_key: all but the
+// display-only cosmos and halo fields), then "|" and the face in use. It changes whenever one
+// of those fields changes (floats by their exact bits, texts length-prefixed).
 std::string build_key(const BoardSettings& s, std::string_view face_in_use);
 
 // ---- Autosave -----------------------------------------------------------------------------------

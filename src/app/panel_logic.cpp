@@ -27,7 +27,7 @@ float outer_max_mm(LayoutMode mode) {
   return 400;
 }
 
-SliderRange centre_slider_range(LayoutMode mode) { return {8, centre_max_mm(mode)}; }
+SliderRange centre_slider_range(LayoutMode mode) { return {limits::CENTER_MM_MIN, centre_max_mm(mode)}; }
 
 SliderRange outer_slider_range(float centre_mm, LayoutMode mode) {
   const float hi = outer_max_mm(mode);

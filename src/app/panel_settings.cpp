@@ -170,7 +170,7 @@ void halo_group(App& app) {
   if (s.halo != 0) {
     percent_slider("光的強度", s.halo_amt, 0.05f, 1, "%.0f");
     if (enabled) tip("本位圈散發的柔光、光芒、光環和往上飄的光點（只在螢幕上，列印不會有）");
-    step_slider("光芒長度", s.halo_len, 0, 10, 0.5f, "%.1f");
+    step_slider("光芒長度", s.halo_len, limits::HALO_LEN_MIN, limits::HALO_LEN_MAX, 0.5f, "%.1f");
     if (enabled) tip("0＝只剩光球（沒有光芒、光環、飄起的光點）\n10＝最長；數字大約是本位圈半徑的幾倍");
   }
   ImGui::EndDisabled();
@@ -186,7 +186,7 @@ void cosmos_group(App& app) {
     coloured_text(COLOUR_ERROR_TEXT, text);
   }
   if (s.paper > 0.95f) small_gray_text(app, "背景紙張是飽和的，會把宇宙蓋住；把它往左拉就看得到");
-  percent_slider("亮度", s.cosmos_bright, 0, 1, "%.0f");
+  percent_slider("亮度", s.cosmos_bright, limits::COSMOS_BRIGHT_MIN, limits::COSMOS_BRIGHT_MAX, "%.0f");
 
   // Scene categories.
   if (ImGui::SmallButton("全選")) s.cosmos_cats = COSMOS_ALL_CATEGORIES;
@@ -231,7 +231,8 @@ void cosmos_group(App& app) {
   } else {
     float secs = s.cosmos_secs;
     ImGui::SetNextItemWidth(pt(SLIDER_WIDTH));
-    if (ImGui::SliderFloat("每個景", &secs, 10, 600, "%.0f 秒", ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp)) {
+    if (ImGui::SliderFloat("每個景", &secs, limits::COSMOS_SECS_MIN, limits::COSMOS_SECS_MAX, "%.0f 秒",
+                           ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp)) {
       s.cosmos_secs = secs;
     }
   }
@@ -276,7 +277,7 @@ void screen_block(App& app) {
     ImGui::EndCombo();
   }
 
-  percent_slider("背景紙張", s.paper, 0, 1, "%.0f%%", 150);
+  percent_slider("背景紙張", s.paper, limits::PAPER_MIN, limits::PAPER_MAX, "%.0f%%", 150);
   tip("0＝紙張消失，只剩字、本位圈和圓圈（後面是黑的，或宇宙背景）\n100＝飽和，原本的底色\n存成 PNG 時是透明背景");
   ImGui::SameLine();
   push_size(app, TEXT_SMALL);

@@ -77,7 +77,7 @@ std::string print_stamp_now() {
 
 std::filesystem::path print_folder(const std::filesystem::path& data_folder) {
   const std::filesystem::path folder = data_folder / std::filesystem::u8path(PRINT_FOLDER_NAME);
-  if (!ensure_folder(folder)) return folder;
+  if (ensure_folder(folder).empty()) return folder;
   return temp_folder();
 }
 
@@ -104,7 +104,7 @@ std::vector<std::string> numbered_png_paths(const std::string& chosen, size_t co
 
 bool open_with_default_app(const std::filesystem::path& path) {
   // On the export thread a short wait lets the opener report that nothing can open the file.
-  return !open_with_desktop_app(path, std::chrono::milliseconds(2000)).has_value();
+  return open_with_desktop_app(path, std::chrono::milliseconds(2000)).empty();
 }
 
 ExportJob make_export_job(ExportKind kind, std::string path, const Board& board, const BoardSettings& settings,

@@ -38,8 +38,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
 
-  // Starts the program; 0 on success, else the errno of the failure. `args` must not be empty.
-  int start(const std::vector<std::string>& args, const ChildOptions& options = {});
+  // Starts the program; 0 on success, else the errno of the failure (a number, so that callers
+  // can tell a missing program, ENOENT, from other failures). `args` must not be empty.
+  [[nodiscard]] int start(const std::vector<std::string>& args, const ChildOptions& options = {});
   // Collects the output written so far and checks, without waiting, whether the program ended;
   // once it has, the rest of its output is collected too.
   ChildStatus poll();

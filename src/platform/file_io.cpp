@@ -56,11 +56,11 @@ int write_all(int fd, const void* data, size_t size) {
   return 0;
 }
 
-std::string failure(int e) { return error_text(e); }
+ErrorText failure(int e) { return error_text(e); }
 
 }  // namespace
 
-std::optional<std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+ErrorText write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
   const std::filesystem::path folder = folder_of(target);
   std::filesystem::path temp;
   const int fd = create_temp_file(folder, 0666, temp);
@@ -89,7 +89,7 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& ta
     (void)::fsync(dir);
     ::close(dir);
   }
-  return std::nullopt;
+  return {};
 }
 
 // ---- ReplacingFile ----
@@ -112,7 +112,7 @@ void ReplacingFile::fail(int errnum) {
   discard();
 }
 
-std::string ReplacingFile::open(const std::string& path) {
+ErrorText ReplacingFile::open(const std::string& path) {
   discard();
   error_.clear();
   buffered_ = 0;
@@ -178,7 +178,7 @@ bool ReplacingFile::write(const void* data, size_t size) {
   return true;
 }
 
-std::string ReplacingFile::commit() {
+ErrorText ReplacingFile::commit() {
   if (fd_ < 0) {
     if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(EBADF);
     return error_;
@@ -202,9 +202,9 @@ std::string ReplacingFile::commit() {
   return {};
 }
 
-std::string write_file_replacing(const std::string& path, std::string_view bytes) {
+ErrorText write_file_replacing(const std::string& path, std::string_view bytes) {
   ReplacingFile file;
-  if (std::string err = file.open(path); !err.empty()) return err;
+  if (ErrorText err = file.open(path); !err.empty()) return err;
   if (!file.write(bytes.data(), bytes.size())) return file.error();
   return file.commit();
 }

@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_text.h"
+
 namespace lingban {
 
 // Writes `bytes` to a new temporary file in the target's folder, flushes it to the disk and
-// renames it over `target`, so readers see either the old file or the whole new one. Returns an
-// error text (Traditional Chinese) on failure, after removing the temporary file.
-std::optional<std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// renames it over `target`, so readers see either the old file or the whole new one. Empty on
+// success, else the error text (the system's reason, from error_text), after removing the
+// temporary file.
+[[nodiscard]] ErrorText write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 // An output file that replaces its target only when it is complete: the bytes go to a temporary
 // file in the target's folder, which is flushed and renamed over the target by commit(). A file
@@ -27,13 +30,13 @@ class ReplacingFile {
 
   // Creates the temporary file for `path`. Empty on success, else the error text. Fails when the
   // folder is missing or not writable, or when the target exists and is a folder or read-only.
-  std::string open(const std::string& path);
+  [[nodiscard]] ErrorText open(const std::string& path);
   // Appends bytes (buffered). False after any failure; error() then says why.
   bool write(const void* data, size_t size);
   // Flushes, syncs and renames over the target. Empty on success, else the error text.
-  std::string commit();
+  [[nodiscard]] ErrorText commit();
   // The error text of the first failure (empty while none).
-  const std::string& error() const { return error_; }
+  const ErrorText& error() const { return error_; }
 
  private:
   bool flush_buffer();
@@ -43,18 +46,19 @@ class ReplacingFile {
   int fd_ = -1;
   std::string target_;
   std::string temp_;
-  std::string error_;
+  ErrorText error_;
   unsigned char buffer_[8192];
   size_t buffered_ = 0;
 };
 
 // Writes `bytes` to `path` through a ReplacingFile. Empty on success, else the error text.
-std::string write_file_replacing(const std::string& path, std::string_view bytes);
+[[nodiscard]] ErrorText write_file_replacing(const std::string& path, std::string_view bytes);
 
 // Writes the bytes to a new file at `target`, never replacing an existing file: the bytes go to
 // a temporary file in the same folder, are flushed, and the temporary file is then linked to
-// the target name, which fails if the name is taken. Returns 0 or the errno of the failure.
-int write_new_file_exclusive(const std::filesystem::path& target, std::string_view bytes);
+// the target name, which fails if the name is taken. Returns 0 or the errno of the failure (a
+// number rather than an error text: the caller tries another name on EEXIST).
+[[nodiscard]] int write_new_file_exclusive(const std::filesystem::path& target, std::string_view bytes);
 
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& file);

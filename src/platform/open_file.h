@@ -3,17 +3,17 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "platform/error_text.h"
 
 namespace lingban {
 
 // Starts `xdg-open <file>` (an argument vector, never a shell line) and waits up to `wait` for
-// it to finish. Returns nothing on success and an error text (Traditional Chinese) when the opener
+// it to finish. Empty on success, else the error text (Traditional Chinese) when the opener
 // cannot be started or reports that nothing could open the file. An opener still running after
 // `wait` has found a program and counts as success; it is reaped in the background. With a zero
 // wait only a failure to start is reported, which suits a caller on the window's thread.
-std::optional<std::string> open_with_desktop_app(const std::filesystem::path& file,
-                                                 std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+[[nodiscard]] ErrorText open_with_desktop_app(const std::filesystem::path& file,
+                                             std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
 
 }  // namespace lingban

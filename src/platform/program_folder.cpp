@@ -35,11 +35,11 @@ ProgramFolders choose_program_folders(const FolderFacts& facts) {
   return ProgramFolders{*config / "lingban", *data / "lingban"};
 }
 
-std::optional<std::string> ensure_folder(const std::filesystem::path& folder) {
+ErrorText ensure_folder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return error_text(ec);
-  return std::nullopt;
+  return {};
 }
 
 const ProgramFolders& program_folders() {

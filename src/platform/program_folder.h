@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/error_text.h"
+
 namespace lingban {
 
 struct ProgramFolders {
@@ -36,7 +38,8 @@ ProgramFolders choose_program_folders(const FolderFacts& facts);
 // environment. Folders outside the executable's folder are created when chosen (with parents).
 const ProgramFolders& program_folders();
 
-// Creates `folder` with its parents when missing; returns an error text on failure.
-std::optional<std::string> ensure_folder(const std::filesystem::path& folder);
+// Creates `folder` with its parents when missing. Empty on success (also when it exists), else
+// the error text (the system's reason, from error_text).
+[[nodiscard]] ErrorText ensure_folder(const std::filesystem::path& folder);
 
 }  // namespace lingban

@@ -96,10 +96,10 @@ ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::
     result.message = "沒有存成：" + error_text(ec);
     return result;
   }
-  const auto error = write_file_atomically(config_file(settings_folder, result.cleaned_name),
-                                           config_file_text(result.cleaned_name, settings));
-  if (error) {
-    result.message = "沒有存成：" + *error;
+  const ErrorText error = write_file_atomically(config_file(settings_folder, result.cleaned_name),
+                                                config_file_text(result.cleaned_name, settings));
+  if (!error.empty()) {
+    result.message = "沒有存成：" + error;
     return result;
   }
   result.saved = true;
@@ -120,13 +120,13 @@ ConfigLoadResult load_config(const std::filesystem::path& settings_folder, std::
   return result;
 }
 
-std::optional<std::string> delete_config(const std::filesystem::path& settings_folder, std::string_view name) {
-  if (!is_plain_name(name)) return std::nullopt;
+ConfigDeleteResult delete_config(const std::filesystem::path& settings_folder, std::string_view name) {
+  if (!is_plain_name(name)) return {};
   std::error_code ec;
   const std::filesystem::path file = config_file(settings_folder, name);
-  if (std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) return std::nullopt;
-  if (!std::filesystem::remove(file, ec) || ec) return std::nullopt;
-  return quoted("已刪除配置", name, "");
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) return {};
+  if (!std::filesystem::remove(file, ec) || ec) return {};
+  return {true, quoted("已刪除配置", name, "")};
 }
 
 std::vector<std::string> list_configs(const std::filesystem::path& settings_folder) {

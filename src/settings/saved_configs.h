@@ -27,8 +27,10 @@ struct ConfigSaveResult {
   std::string message;       // for the status line
 };
 
-// Saves under the cleaned name, replacing a configuration of that name.
-ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::string_view name,
+// Saves under the cleaned name (creating the folder "配置" when missing), replacing a
+// configuration of that name. Not saved when the cleaned name is empty or the file cannot be
+// written; the message then says why.
+[[nodiscard]] ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::string_view name,
                              const BoardSettings& settings);
 
 struct ConfigLoadResult {
@@ -36,12 +38,18 @@ struct ConfigLoadResult {
   std::string message;
 };
 
-// Loads the configuration of a listed name.
-ConfigLoadResult load_config(const std::filesystem::path& settings_folder, std::string_view name);
+// Loads the configuration of a listed name. No settings when the file is missing, unreadable or
+// not UTF-8; the message then says so.
+[[nodiscard]] ConfigLoadResult load_config(const std::filesystem::path& settings_folder, std::string_view name);
 
-// Deletes the configuration of a listed name. Returns the message on success, nothing on failure
-// (a failure is not reported).
-std::optional<std::string> delete_config(const std::filesystem::path& settings_folder, std::string_view name);
+struct ConfigDeleteResult {
+  bool deleted = false;
+  std::string message;  // for the status line when deleted; empty otherwise (a failure is not reported)
+};
+
+// Deletes the configuration of a listed name. Fails (deleted false) for a name that is not a
+// plain file name, a folder of that name, or a file that cannot be removed.
+[[nodiscard]] ConfigDeleteResult delete_config(const std::filesystem::path& settings_folder, std::string_view name);
 
 // The names of the saved configurations, most recently modified first (equal times keep the
 // folder's listing order). Empty when the folder is missing or unreadable.

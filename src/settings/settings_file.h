@@ -2,10 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/error_text.h"
 #include "settings/board_settings.h"
 
 namespace lingban {
@@ -24,8 +24,9 @@ std::string write_settings_text(const BoardSettings& settings, bool include_seed
 BoardSettings read_settings_text(std::string_view text);
 
 // Writes the settings (without the seed) to "設定.ini" in `folder`, replacing it in one step.
-// Returns an error text on failure. The program's folder is program_folders().config.
-std::optional<std::string> save_settings_file(const std::filesystem::path& folder, const BoardSettings& settings);
+// Creates the folder first when it is missing. Empty on success, else the error text (the
+// system's reason, from error_text). The program's folder is program_folders().config.
+[[nodiscard]] ErrorText save_settings_file(const std::filesystem::path& folder, const BoardSettings& settings);
 
 // Reads "設定.ini" in `folder`; the defaults (with a fresh seed) when it is missing, unreadable
 // or not UTF-8.

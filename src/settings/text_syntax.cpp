@@ -82,4 +82,12 @@ bool is_well_formed_utf8(std::string_view text) {
   return true;
 }
 
+std::string blank_out(std::string_view text, std::string_view bad) {
+  std::string out(text);
+  for (char& c : out) {
+    if (bad.find(c) != std::string_view::npos) c = ' ';
+  }
+  return out;
+}
+
 }  // namespace lingban

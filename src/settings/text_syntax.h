@@ -1,6 +1,7 @@
 // Small text helpers shared by the file readers and the command line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lingban {
@@ -19,5 +20,25 @@ bool is_well_formed_utf8(std::string_view text);
 // Decodes one UTF-8 sequence at `pos`. Returns the code point and sets `length` to the bytes it
 // takes; a byte that does not start a valid sequence gives U+FFFD with length 1.
 char32_t decode_utf8_at(std::string_view text, size_t pos, size_t& length);
+
+// Calls `each(part)` for every part of `text` between the separators, in order: "a,,b" gives
+// "a", "" and "b"; an empty text gives one empty part. Linear in the length of the text.
+template <typename F>
+void for_each_part(std::string_view text, char separator, F&& each) {
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      each(text.substr(start));
+      return;
+    }
+    each(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+// `text` with every byte that occurs in `bad` replaced by a space (for values that must stay on
+// one line of a file: blank_out(text, "\r\n")).
+std::string blank_out(std::string_view text, std::string_view bad);
 
 }  // namespace lingban
