@@ -12,6 +12,7 @@
 #include "app/preview.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
+#include "app/widgets.h"
 
 namespace lingban {
 
@@ -52,10 +53,7 @@ void status_bar(App& app, float top, float width, float height) {
     spinner(ImGui::GetTextLineHeight());
     ImGui::SameLine();
   }
-  app.ui->note(app.status);
-  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GRAY_TEXT);
-  ImGui::TextUnformatted(app.status.c_str());
-  ImGui::PopStyleColor();
+  widget::coloured_text(app.ui, COLOUR_GRAY_TEXT, app.status);
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
@@ -106,15 +104,7 @@ void circle_page(App& app, float win_w, float win_h) {
   ImGui::EndChild();
   if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) close = true;
   end_modal_card();
-  if (close) {
-    app.circle_page_open = false;
-    app.selection.index.reset();
-    if (app.settings != app.saved) {
-      save_settings(app, app.settings);
-      app.saved = app.settings;
-    }
-    app.status = "圓圈設定已自動存檔";
-  }
+  if (close) close_circle_page(app);
 }
 
 void notice_page(App& app, float win_w, float win_h) {
@@ -130,13 +120,11 @@ void notice_page(App& app, float win_w, float win_h) {
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, rgb(190, 146, 60));
   ImGui::PushStyleColor(ImGuiCol_Text, rgb(20, 20, 24));
   const char* label = "我了解，開始使用";
+  widget::note(app.ui, label);
   const ImVec2 text = ImGui::CalcTextSize(label);
   const ImVec2 size(std::max(pt(220), text.x + 2 * ImGui::GetStyle().FramePadding.x),
                     std::max(pt(34), text.y + 2 * ImGui::GetStyle().FramePadding.y));
-  if (ImGui::Button(label, size)) {
-    app.notice_open = false;
-    app.settings.notice_seen = true;
-  }
+  if (widget::button(app.ui, label, size)) acknowledge_notice(app);
   ImGui::PopStyleColor(4);
   end_modal_card();
 }
