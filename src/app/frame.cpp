@@ -120,7 +120,6 @@ void notice_page(App& app, float win_w, float win_h) {
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, rgb(190, 146, 60));
   ImGui::PushStyleColor(ImGuiCol_Text, rgb(20, 20, 24));
   const char* label = "我了解，開始使用";
-  widget::note(app.ui, label);
   const ImVec2 text = ImGui::CalcTextSize(label);
   const ImVec2 size(std::max(pt(220), text.x + 2 * ImGui::GetStyle().FramePadding.x),
                     std::max(pt(34), text.y + 2 * ImGui::GetStyle().FramePadding.y));

@@ -191,11 +191,7 @@ void cosmos_categories(App& app) {
     if (widget::checkbox(app.ui, COSMOS_CATEGORIES[static_cast<size_t>(k)].label, &on)) {
       s.cosmos_cats = set_cosmos_category(s.cosmos_cats, k, on);
     }
-    if (ImGui::IsItemHovered()) {
-      const std::string t = category_tooltip(k);
-      widget::note(app.ui, t);
-      ImGui::SetTooltip("%s", t.c_str());
-    }
+    if (ImGui::IsItemHovered()) widget::tooltip(app.ui, category_tooltip(k).c_str(), false);
   }
 }
 

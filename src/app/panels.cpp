@@ -19,7 +19,6 @@ bool draw_circle_page_header(App& app) {
   ImGui::SameLine();
   widget::text(app.ui, circle_page_layout_line(app.settings));
   const char* label = "完成（Esc）";
-  widget::note(app.ui, label);
   const float w = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - w);
   ImGui::PushStyleColor(ImGuiCol_Button, COLOUR_GOLD);

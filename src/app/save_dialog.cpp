@@ -294,7 +294,6 @@ void folder_row(UiFonts* ui, SaveDialog& dialog, InWindowSave& st) {
   ImGui::AlignTextToFramePadding();
   widget::text(ui, "資料夾");
   ImGui::SameLine();
-  widget::note(ui, "上一層");
   const float up_w = ImGui::CalcTextSize("上一層").x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - up_w - ImGui::GetStyle().ItemSpacing.x);
   if (widget::input_text(ui, "##save_folder", &st.folder_text)) st.confirm.reset();
