@@ -1,5 +1,6 @@
 // The one application record of the window, owned by the frame loop, and the frame steps that act
-// on it without drawing (start-up choices, font change, board rebuild, autosave, screenshot run).
+// on it without drawing (start-up choices, font change, board rebuild, autosave, screenshot run,
+// the outcome of circle dragging, and opening and closing the pages and the full-screen view).
 #pragma once
 
 #include <atomic>
