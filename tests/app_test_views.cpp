@@ -4,7 +4,7 @@
 // notice page, full screen on and off, the save dialog's listing, the embedded notice text, and
 // the widgets noting every text they show for the font atlas.
 //
-// Index of this file: circle page, cosmos block, slider ranges, pages and views (with the drag
+// Index of this file: circle page (with the modal cards and the drag pointer), cosmos block, slider ranges, pages and views (with the drag
 // outcome), save dialog, notice text, widgets.
 #include <gtest/gtest.h>
 
@@ -131,6 +131,36 @@ TEST(CirclePage, HeaderLineNamesTheLayoutOfTheProfile) {
     set(s);
     EXPECT_EQ(circle_page_layout_line(s), std::string("　目前版型：") + name + "　（每種版型各有一組圓圈）");
   }
+}
+
+TEST(ModalCards, SizesFollowTheWindowWithinTheirBounds) {
+  struct Case {
+    float w, h;
+    CardSize circle, notice, save;
+    float notice_text;
+  };
+  const Case cases[] = {
+      {1280, 860, {1240, 820}, {760, 0}, {640, 0}, 690},  // the opening window
+      {700, 500, {660, 460}, {580, 0}, {580, 0}, 330},
+      {300, 200, {400, 300}, {400, 0}, {400, 0}, 200},    // smaller than the cards' minimum
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(circle_page_card(c.w, c.h), c.circle) << c.w;
+    EXPECT_EQ(notice_card(c.w), c.notice) << c.w;
+    EXPECT_EQ(save_dialog_card(c.w), c.save) << c.w;
+    EXPECT_EQ(notice_text_height(c.h), c.notice_text) << c.h;
+  }
+}
+
+TEST(DragPointer, OnlyOverTheViewUnlessADragRuns) {
+  const Vec2 p{5, 6};
+  EXPECT_TRUE(drag_pointer(p, true, false).has_value());
+  EXPECT_FALSE(drag_pointer(p, false, false).has_value());
+  EXPECT_TRUE(drag_pointer(p, false, true).has_value()) << "a drag follows the pointer anywhere";
+  EXPECT_FALSE(drag_pointer(std::nullopt, true, true).has_value());
+  EXPECT_TRUE(view_takes_drags(true, true));
+  EXPECT_TRUE(view_takes_drags(false, false));
+  EXPECT_FALSE(view_takes_drags(false, true)) << "the preview under the circle page";
 }
 
 // ---- Cosmos block ---------------------------------------------------------------------------------

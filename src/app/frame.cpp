@@ -86,8 +86,8 @@ void preview_region(App& app, float left, float width, float height) {
 
 void circle_page(App& app, float win_w, float win_h) {
   const float s = ui_scale();
-  const float card_w = std::max(win_w / s - 40, 400.0f), card_h = std::max(win_h / s - 40, 300.0f);
-  if (begin_modal_card({"##circle_page", card_w, card_h, 14}) && app.shell) app.shell->request_repaint();
+  const CardSize card = circle_page_card(win_w / s, win_h / s);
+  if (begin_modal_card({"##circle_page", card.w, card.h, 14}) && app.shell) app.shell->request_repaint();
   bool close = draw_circle_page_header(app);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float list_w = std::min(avail.x * 0.5f, pt(420));
@@ -109,10 +109,9 @@ void circle_page(App& app, float win_w, float win_h) {
 
 void notice_page(App& app, float win_w, float win_h) {
   const float s = ui_scale();
-  const float card_w = std::clamp(win_w / s - 120, 400.0f, 760.0f);
-  if (begin_modal_card({"##notice_page", card_w, 0, 16}) && app.shell) app.shell->request_repaint();
-  const float text_h = std::max(win_h / s - 170, 200.0f);
-  ImGui::BeginChild("##notice_text", ImVec2(0, pt(text_h)), false);
+  const CardSize card = notice_card(win_w / s);
+  if (begin_modal_card({"##notice_page", card.w, card.h, 16}) && app.shell) app.shell->request_repaint();
+  ImGui::BeginChild("##notice_text", ImVec2(0, pt(notice_text_height(win_h / s))), false);
   draw_notice_text(app);
   ImGui::EndChild();
   ImGui::PushStyleColor(ImGuiCol_Button, COLOUR_GOLD);

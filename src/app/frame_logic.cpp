@@ -356,6 +356,27 @@ bool place_selected_circle(BoardSettings& s, const CircleSelection& selection, c
   return true;
 }
 
+// ---- Modal cards ---------------------------------------------------------------------------------------
+
+CardSize circle_page_card(float window_w, float window_h) {
+  return {std::max(window_w - 40, 400.0f), std::max(window_h - 40, 300.0f)};
+}
+
+CardSize notice_card(float window_w) { return {std::clamp(window_w - 120, 400.0f, 760.0f), 0}; }
+
+float notice_text_height(float window_h) { return std::max(window_h - 170, 200.0f); }
+
+CardSize save_dialog_card(float window_w) { return {std::clamp(window_w - 120, 400.0f, 640.0f), 0}; }
+
+std::optional<Vec2> drag_pointer(std::optional<Vec2> pointer, bool over_view, bool dragging) {
+  if (!pointer || !(over_view || dragging)) return std::nullopt;
+  return pointer;
+}
+
+bool view_takes_drags(bool circle_page_view, bool circle_page_open) { return circle_page_view || !circle_page_open; }
+
+// ---- Poster sheets -------------------------------------------------------------------------------
+
 std::array<SheetLabel, 4> poster_sheet_labels(bool a3) {
   const char* paper = a3 ? "A3" : "A4";
   const float fx[4] = {0.25f, 0.75f, 0.25f, 0.75f};

@@ -142,6 +142,29 @@ void keep_selection_in_profile(CircleSelection& selection, const BoardSettings& 
 // selection, with an index past the list or with a page of no size.
 bool place_selected_circle(BoardSettings& s, const CircleSelection& selection, const ViewRect& page, Vec2 pointer);
 
+// ---- Modal cards ---------------------------------------------------------------------------------------
+
+// Card sizes in points from the window's size in points.
+struct CardSize {
+  float w = 0, h = 0;  // h 0: as high as the contents
+  bool operator==(const CardSize&) const = default;
+};
+// The circle page: the window less 40 on each axis, at least 400 × 300.
+CardSize circle_page_card(float window_w, float window_h);
+// The notice page: the window width less 120, within 400..760, as high as the contents.
+CardSize notice_card(float window_w);
+// The notice text's scroll area height: the window height less 170, at least 200.
+float notice_text_height(float window_h);
+// The in-window save dialog: the window width less 120, within 400..640, as high as the contents.
+CardSize save_dialog_card(float window_w);
+
+// Which pointer circle dragging sees: none outside the window, and none where the view is not
+// under the pointer unless a drag already runs (a drag follows the pointer anywhere).
+std::optional<Vec2> drag_pointer(std::optional<Vec2> pointer, bool over_view, bool dragging);
+// Whether a board view takes Ctrl-drags: the circle page's view always, the main preview only
+// while the circle page is closed.
+bool view_takes_drags(bool circle_page_view, bool circle_page_open);
+
 // ---- Poster sheets -------------------------------------------------------------------------------
 
 // One of the poster's four sheet labels: its text and its centre as fractions of the page.

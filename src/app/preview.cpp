@@ -76,7 +76,9 @@ bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector
                   bool pointer_allowed) {
   const ImGuiIO& io = ImGui::GetIO();
   PointerInput in;
-  if (ImGui::IsMousePosValid() && (pointer_allowed || app.drag.dragging)) in.pos = Vec2{io.MousePos.x, io.MousePos.y};
+  if (ImGui::IsMousePosValid()) {
+    in.pos = drag_pointer(Vec2{io.MousePos.x, io.MousePos.y}, pointer_allowed, app.drag.dragging);
+  }
   in.ctrl = io.KeyCtrl;
   in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
   in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
@@ -152,7 +154,7 @@ void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
   // 2. Circle page: clicking or dragging on the page places the selected circle.
   if (circle_page) place_on_click(app, page);
   // 3. Ctrl + left button drags circles.
-  if (circle_page || !app.circle_page_open) drag_circles(app, page, s, board.circle_outlines, hovered);
+  if (view_takes_drags(circle_page, app.circle_page_open)) drag_circles(app, page, s, board.circle_outlines, hovered);
   // 4–5. A one-point frame and the board image.
   draw_board_image(app, dl, *fit, circle_page);
   // 6. The selected circle on the circle page.

@@ -361,8 +361,8 @@ ChosenPath draw_in_window(App& app, SaveDialog& dialog) {
 
   const float s = ui_scale();
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const float card_w = std::clamp(vp->Size.x / s - 120, 400.0f, 640.0f);
-  if (begin_modal_card({"##save_dialog", card_w, 0, 16}) && app.shell) app.shell->request_repaint();
+  const CardSize card = save_dialog_card(vp->Size.x / s);
+  if (begin_modal_card({"##save_dialog", card.w, card.h, 16}) && app.shell) app.shell->request_repaint();
 
   dialog_title(ui, dialog.request());
   dialog.refresh_listing();
