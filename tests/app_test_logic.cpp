@@ -1,6 +1,10 @@
 // The window's frame logic without a window: build key, board rebuilds, autosave, font fallback,
 // start options, the notice flag, screen size, circle dragging, export polling and the
 // screenshot run.
+//
+// Index of this file: build key, ensure_board, autosave, font change, start options, screen size,
+// preview geometry, circle dragging, export polling and the screenshot run, repaint requests and
+// the font atlas's characters.
 #include <gtest/gtest.h>
 
 #include <chrono>

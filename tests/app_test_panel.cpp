@@ -1,6 +1,9 @@
 // The settings panel's logic without a window: slider ranges and centre buttons per product, the
 // other-font text, saved configurations, the word-library row, the notice text and the save
 // dialog (desktop tool and in-window checks).
+//
+// Index of this file: ranges and buttons, saved configurations, word-library row, notice, save
+// dialog.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,13 +313,15 @@ TEST(WordFilesRow, ExportTwiceThenReloadAndFallBack) {
 // ---- Notice ---------------------------------------------------------------------------------------
 
 TEST(Notice, TextLineForLine) {
-  EXPECT_EQ(NOTICE_LINES.front(), "澄曜-雲箋靈板\u3000使用須知與免責聲明");
-  EXPECT_EQ(NOTICE_LINES[1], "");
-  EXPECT_EQ(NOTICE_LINES[2], "開始使用本軟體，即表示你已閱讀並同意以下內容。");
-  EXPECT_EQ(NOTICE_LINES.back(), "    造成的直接或間接損害，開發者不負賠償責任。");
+  const std::vector<std::string_view> lines = notice_lines();
+  ASSERT_EQ(lines.size(), 41u);
+  EXPECT_EQ(lines.front(), "澄曜-雲箋靈板\u3000使用須知與免責聲明");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "開始使用本軟體，即表示你已閱讀並同意以下內容。");
+  EXPECT_EQ(lines.back(), "    造成的直接或間接損害，開發者不負賠償責任。");
   // Ten parts: the title and the lead sentence, then eight headed sections.
   int headings = 0, empties = 0;
-  for (std::string_view line : NOTICE_LINES) {
+  for (std::string_view line : lines) {
     if (line.empty()) ++empties;
     for (const char* h : {"一、", "二、", "三、", "四、", "五、", "六、", "七、", "八、"}) {
       if (line.rfind(h, 0) == 0) ++headings;
@@ -327,7 +332,7 @@ TEST(Notice, TextLineForLine) {
   }
   EXPECT_EQ(headings, 8);
   EXPECT_EQ(empties, 9);
-  EXPECT_EQ(NOTICE_LINES[28], "  ・如果有傷害自己的念頭，請立刻撥打 1925 安心專線（24 小時）或 1995 生命線。");
+  EXPECT_EQ(lines[28], "  ・如果有傷害自己的念頭，請立刻撥打 1925 安心專線（24 小時）或 1995 生命線。");
 }
 
 TEST(Notice, WrapsAtAnyCharacterButKeepsClosingPunctuationAndIndent) {
@@ -341,7 +346,7 @@ TEST(Notice, WrapsAtAnyCharacterButKeepsClosingPunctuationAndIndent) {
   // A piece holds at least one character even when narrower than it.
   EXPECT_EQ(wrap_line("一二", 5, advance), (std::vector<std::string>{"一", "二"}));
   // Every notice line survives wrapping whole.
-  for (std::string_view line : NOTICE_LINES) {
+  for (std::string_view line : notice_lines()) {
     std::string joined;
     size_t indent = 0;
     while (indent < line.size() && line[indent] == ' ') ++indent;

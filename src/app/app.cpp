@@ -140,6 +140,14 @@ void poll_export(App& app) {
   if (app.shell) app.shell->request_repaint_after(0.1);
 }
 
+bool apply_drag_outcome(App& app, const DragOutcome& out) {
+  if (out.clear_selection) app.selection.index.reset();
+  if (out.cursor && app.shell) app.shell->set_cursor(*out.cursor);
+  if (out.status) app.status = *out.status;
+  if ((out.repaint || out.changed) && app.shell) app.shell->request_repaint();
+  return out.changed;
+}
+
 void screenshot_step(App& app) {
   if (!app.shot_path) return;
   if (app.shot_done->load()) {
@@ -153,6 +161,35 @@ void screenshot_step(App& app) {
     app.shot_requested = true;
     if (app.shell) app.shell->request_screenshot();
   }
+}
+
+void enter_fullscreen(App& app) {
+  ensure_board(app);
+  app.fullscreen = FullscreenState{app.board};
+  if (app.shell) {
+    app.shell->set_fullscreen(true);
+    app.shell->request_repaint();
+  }
+}
+
+void leave_fullscreen(App& app) {
+  app.fullscreen.reset();
+  if (app.shell) app.shell->set_fullscreen(false);
+}
+
+void close_circle_page(App& app) {
+  app.circle_page_open = false;
+  app.selection.index.reset();
+  if (app.settings != app.saved) {
+    save_settings(app, app.settings);
+    app.saved = app.settings;
+  }
+  app.status = "圓圈設定已自動存檔";
+}
+
+void acknowledge_notice(App& app) {
+  app.notice_open = false;
+  app.settings.notice_seen = true;
 }
 
 }  // namespace lingban

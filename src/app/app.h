@@ -1,5 +1,6 @@
 // The one application record of the window, owned by the frame loop, and the frame steps that act
-// on it without drawing (start-up choices, font change, board rebuild, autosave, screenshot run).
+// on it without drawing (start-up choices, font change, board rebuild, autosave, screenshot run,
+// the outcome of circle dragging, and opening and closing the pages and the full-screen view).
 #pragma once
 
 #include <atomic>
@@ -167,8 +168,27 @@ bool wants_continuous_frames(const App& app);
 // runs, asks for another frame within 100 ms.
 void poll_export(App& app);
 
+// What one frame of circle dragging asks of the App (its feedback shapes are drawn by the view):
+// a started drag forgets the circle-page selection; the cursor, the status line and another frame
+// (while dragging or after a drop). Returns whether a drop changed the settings.
+bool apply_drag_outcome(App& app, const DragOutcome& out);
+
 // The screenshot run's step at the end of a frame: close when the picture is done, otherwise ask
 // for another frame and, from the eighth frame on, for one picture.
 void screenshot_step(App& app);
+
+// ---- Page and view changes ----------------------------------------------------------------------
+
+// "開始全螢幕": the board made current, then the full-screen view takes the window.
+void enter_fullscreen(App& app);
+// Esc on the full-screen view: back to the window.
+void leave_fullscreen(App& app);
+
+// "完成（Esc）" on the circle page: the page closes, the circle selected for placing is forgotten,
+// changed settings are written at once and the status line says "圓圈設定已自動存檔".
+void close_circle_page(App& app);
+
+// "我了解，開始使用": the notice page closes and is not shown at start-up again.
+void acknowledge_notice(App& app);
 
 }  // namespace lingban

@@ -1,7 +1,6 @@
 #include "app/configs_section.h"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "app/app.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
+#include "app/widgets.h"
 #include "settings/saved_configs.h"
 
 namespace lingban {
@@ -16,16 +16,6 @@ namespace lingban {
 namespace {
 
 void reread_list(App& app) { app.config_names = list_configs(app.config_folder); }
-
-void tooltip(const char* text) {
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
-}
-
-void gray_text(const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GRAY_TEXT);
-  ImGui::TextWrapped("%s", text);
-  ImGui::PopStyleColor();
-}
 
 }  // namespace
 
@@ -65,36 +55,34 @@ void confirm_delete_config(App& app, const std::string& name) {
 
 void draw_saved_configurations(App& app) {
   UiFonts* ui = app.ui;
-  if (ui) ui->note(app.config_name_text);
 
   // Name box and the save button.
   ImGui::SetNextItemWidth(pt(140));
-  ImGui::InputTextWithHint("##config_name", "配置名稱，例如 問事盤", &app.config_name_text);
+  widget::input_text_with_hint(ui, "##config_name", "配置名稱，例如 問事盤", &app.config_name_text);
   ImGui::SameLine();
-  if (ImGui::Button("記住當前配置")) remember_current_config(app);
-  tooltip("全部設定都存起來：版型、圓圈位置大小與文字、四角字、中心圓、字型字級、排字方式……連這一批字也一樣");
-  if (config_name_would_overwrite(app)) gray_text("同名的配置會被覆蓋成現在的設定");
+  if (widget::button(ui, "記住當前配置")) remember_current_config(app);
+  widget::tooltip(ui, "全部設定都存起來：版型、圓圈位置大小與文字、四角字、中心圓、字型字級、排字方式……連這一批字也一樣");
+  if (config_name_would_overwrite(app)) widget::coloured_text(ui, COLOUR_GRAY_TEXT, "同名的配置會被覆蓋成現在的設定", true);
 
   // One row per configuration; loading and deleting wait until every row is drawn.
   std::optional<std::string> load, remove;
   const std::vector<std::string> names = app.config_names;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    if (ui) ui->note(name);
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Button("載入")) load = name;
+    if (widget::button(ui, "載入")) load = name;
     ImGui::SameLine();
     if (app.pending_delete && *app.pending_delete == name) {
       ImGui::PushStyleColor(ImGuiCol_Text, rgb(224, 96, 96));
-      if (ImGui::Button("確定刪除")) remove = name;
+      if (widget::button(ui, "確定刪除")) remove = name;
       ImGui::PopStyleColor();
       ImGui::SameLine();
-      if (ImGui::SmallButton("取消")) cancel_delete_config(app);
+      if (widget::small_button(ui, "取消")) cancel_delete_config(app);
     } else {
-      if (ImGui::SmallButton("刪除")) ask_delete_config(app, name);
+      if (widget::small_button(ui, "刪除")) ask_delete_config(app, name);
     }
     ImGui::SameLine();
-    ImGui::TextUnformatted(name.c_str());
+    widget::text(ui, name);
     ImGui::PopID();
   }
   if (load) load_saved_config(app, *load);

@@ -12,6 +12,7 @@
 #include "app/preview.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
+#include "app/widgets.h"
 
 namespace lingban {
 
@@ -52,10 +53,7 @@ void status_bar(App& app, float top, float width, float height) {
     spinner(ImGui::GetTextLineHeight());
     ImGui::SameLine();
   }
-  app.ui->note(app.status);
-  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GRAY_TEXT);
-  ImGui::TextUnformatted(app.status.c_str());
-  ImGui::PopStyleColor();
+  widget::coloured_text(app.ui, COLOUR_GRAY_TEXT, app.status);
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
@@ -88,8 +86,8 @@ void preview_region(App& app, float left, float width, float height) {
 
 void circle_page(App& app, float win_w, float win_h) {
   const float s = ui_scale();
-  const float card_w = std::max(win_w / s - 40, 400.0f), card_h = std::max(win_h / s - 40, 300.0f);
-  if (begin_modal_card({"##circle_page", card_w, card_h, 14}) && app.shell) app.shell->request_repaint();
+  const CardSize card = circle_page_card(win_w / s, win_h / s);
+  if (begin_modal_card({"##circle_page", card.w, card.h, 14}) && app.shell) app.shell->request_repaint();
   bool close = draw_circle_page_header(app);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float list_w = std::min(avail.x * 0.5f, pt(420));
@@ -106,23 +104,14 @@ void circle_page(App& app, float win_w, float win_h) {
   ImGui::EndChild();
   if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) close = true;
   end_modal_card();
-  if (close) {
-    app.circle_page_open = false;
-    app.selection.index.reset();
-    if (app.settings != app.saved) {
-      save_settings(app, app.settings);
-      app.saved = app.settings;
-    }
-    app.status = "圓圈設定已自動存檔";
-  }
+  if (close) close_circle_page(app);
 }
 
 void notice_page(App& app, float win_w, float win_h) {
   const float s = ui_scale();
-  const float card_w = std::clamp(win_w / s - 120, 400.0f, 760.0f);
-  if (begin_modal_card({"##notice_page", card_w, 0, 16}) && app.shell) app.shell->request_repaint();
-  const float text_h = std::max(win_h / s - 170, 200.0f);
-  ImGui::BeginChild("##notice_text", ImVec2(0, pt(text_h)), false);
+  const CardSize card = notice_card(win_w / s);
+  if (begin_modal_card({"##notice_page", card.w, card.h, 16}) && app.shell) app.shell->request_repaint();
+  ImGui::BeginChild("##notice_text", ImVec2(0, pt(notice_text_height(win_h / s))), false);
   draw_notice_text(app);
   ImGui::EndChild();
   ImGui::PushStyleColor(ImGuiCol_Button, COLOUR_GOLD);
@@ -133,10 +122,7 @@ void notice_page(App& app, float win_w, float win_h) {
   const ImVec2 text = ImGui::CalcTextSize(label);
   const ImVec2 size(std::max(pt(220), text.x + 2 * ImGui::GetStyle().FramePadding.x),
                     std::max(pt(34), text.y + 2 * ImGui::GetStyle().FramePadding.y));
-  if (ImGui::Button(label, size)) {
-    app.notice_open = false;
-    app.settings.notice_seen = true;
-  }
+  if (widget::button(app.ui, label, size)) acknowledge_notice(app);
   ImGui::PopStyleColor(4);
   end_modal_card();
 }

@@ -1,7 +1,10 @@
 #include "app/frame_logic.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "gen/word_library.h"
@@ -117,83 +120,76 @@ std::vector<std::pair<float, float>> dash_segments(float length) {
   return segs;
 }
 
-DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
-                              const std::vector<CircleOutline>& outlines, const PointerInput& in) {
+namespace {
+
+// Not dragging yet: over a circle with Ctrl held, the open hand; a press there grabs it.
+DragOutcome hover_or_grab(const BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
+                          const std::vector<CircleOutline>& outlines, const PointerInput& in, float u) {
   DragOutcome out;
-  const float u = in.point > 0 ? in.point : 1.0f;  // toolkit units per point
+  if (!in.pos || !inside(page, *in.pos)) return out;
   const int p = profile_index(s);
-  std::vector<Circle>& circles = s.circles[static_cast<size_t>(p)];
-
-  if (!drag.dragging) {
-    if (!in.pos || !inside(page, *in.pos)) return out;
-    std::optional<size_t> hit;
-    for (size_t i = outlines.size(); i-- > 0;) {
-      const Vec2 c = on_screen(outlines[i], page, scale);
-      if (dist(c, *in.pos) <= outlines[i].r * scale + 4.0f * u) {
-        hit = i;
-        break;
-      }
-    }
-    if (!hit || !in.ctrl) return out;
-    out.cursor = CursorShape::OpenHand;
-    if (in.pressed && *hit < circles.size()) {
-      const Vec2 c = on_screen(outlines[*hit], page, scale);
-      drag.dragging = true;
-      drag.profile = p;
-      drag.index = *hit;
-      drag.grab_offset = {c.x - in.pos->x, c.y - in.pos->y};
-      drag.radius = outlines[*hit].r * scale;
-      out.clear_selection = true;
-    }
-    return out;
-  }
-
-  if (drag.profile != p || drag.index >= circles.size()) {
-    drag.dragging = false;
-    return out;
-  }
-  if (!in.pos) {
-    // The pointer left the window: wait for it while the button is held; a release out there
-    // drops nothing.
-    if (!in.down) drag.dragging = false;
-    return out;
-  }
-
-  const Vec2 centre{in.pos->x + drag.grab_offset.x, in.pos->y + drag.grab_offset.y};
-  std::optional<size_t> target;
+  const std::vector<Circle>& circles = s.circles[static_cast<size_t>(p)];
+  std::optional<size_t> hit;
   for (size_t i = outlines.size(); i-- > 0;) {
-    if (i == drag.index || i >= circles.size()) continue;
-    if (dist(on_screen(outlines[i], page, scale), centre) <= outlines[i].r * scale) {
-      target = i;
+    const Vec2 c = on_screen(outlines[i], page, scale);
+    if (dist(c, *in.pos) <= outlines[i].r * scale + 4.0f * u) {
+      hit = i;
       break;
     }
   }
-
-  if (in.down) {
-    out.cursor = CursorShape::ClosedHand;
-    if (target) {
-      const Vec2 tc = on_screen(outlines[*target], page, scale);
-      const float tr = outlines[*target].r * scale;
-      Rgba faint = ORANGE;
-      faint.a = 60;
-      out.shapes.push_back({DragShape::FillCircle, tc, {}, tr, 0, faint});
-      out.shapes.push_back({DragShape::StrokeCircle, tc, {}, tr + 4.0f * u, 3.5f * u, ORANGE});
-      if (drag.index < outlines.size()) {
-        const Vec2 home = on_screen(outlines[drag.index], page, scale);
-        out.shapes.push_back({DragShape::StrokeCircle, home, {}, outlines[drag.index].r * scale, 2.0f * u, ORANGE});
-        out.shapes.push_back({DragShape::DashedLine, tc, home, 0, 2.0f * u, ORANGE});
-      }
-    }
-    Rgba faint_gold = GOLD;
-    faint_gold.a = 50;
-    out.shapes.push_back({DragShape::FillCircle, centre, {}, drag.radius, 0, faint_gold});
-    out.shapes.push_back({DragShape::StrokeCircle, centre, {}, drag.radius + 2.0f * u, 3.0f * u, GOLD});
-    out.repaint = true;
-    return out;
+  if (!hit || !in.ctrl) return out;
+  out.cursor = CursorShape::OpenHand;
+  if (in.pressed && *hit < circles.size()) {
+    const Vec2 c = on_screen(outlines[*hit], page, scale);
+    drag.dragging = true;
+    drag.profile = p;
+    drag.index = *hit;
+    drag.grab_offset = {c.x - in.pos->x, c.y - in.pos->y};
+    drag.radius = outlines[*hit].r * scale;
+    out.clear_selection = true;
   }
+  return out;
+}
 
-  // Released.
-  drag.dragging = false;
+// The circle the dragged one would swap with: the topmost other circle whose disc holds the
+// dragged centre.
+std::optional<size_t> drop_target(const CircleDrag& drag, Vec2 centre, const ViewRect& page, float scale,
+                                  const std::vector<CircleOutline>& outlines, size_t circle_count) {
+  for (size_t i = outlines.size(); i-- > 0;) {
+    if (i == drag.index || i >= circle_count) continue;
+    if (dist(on_screen(outlines[i], page, scale), centre) <= outlines[i].r * scale) return i;
+  }
+  return std::nullopt;
+}
+
+// While the button is held: the swap target lit in orange with a dashed line home, and the
+// dragged circle in gold under the pointer.
+void drag_feedback(DragOutcome& out, const CircleDrag& drag, Vec2 centre, std::optional<size_t> target,
+                   const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines, float u) {
+  out.cursor = CursorShape::ClosedHand;
+  if (target) {
+    const Vec2 tc = on_screen(outlines[*target], page, scale);
+    const float tr = outlines[*target].r * scale;
+    Rgba faint = ORANGE;
+    faint.a = 60;
+    out.shapes.push_back({DragShape::FillCircle, tc, {}, tr, 0, faint});
+    out.shapes.push_back({DragShape::StrokeCircle, tc, {}, tr + 4.0f * u, 3.5f * u, ORANGE});
+    if (drag.index < outlines.size()) {
+      const Vec2 home = on_screen(outlines[drag.index], page, scale);
+      out.shapes.push_back({DragShape::StrokeCircle, home, {}, outlines[drag.index].r * scale, 2.0f * u, ORANGE});
+      out.shapes.push_back({DragShape::DashedLine, tc, home, 0, 2.0f * u, ORANGE});
+    }
+  }
+  Rgba faint_gold = GOLD;
+  faint_gold.a = 50;
+  out.shapes.push_back({DragShape::FillCircle, centre, {}, drag.radius, 0, faint_gold});
+  out.shapes.push_back({DragShape::StrokeCircle, centre, {}, drag.radius + 2.0f * u, 3.0f * u, GOLD});
+  out.repaint = true;
+}
+
+// The release: a swap with the target, or a move to the dropped place (clamped to the page).
+void drop(DragOutcome& out, std::vector<Circle>& circles, const CircleDrag& drag, Vec2 centre,
+          std::optional<size_t> target, const ViewRect& page) {
   Circle& moved = circles[drag.index];
   if (target) {
     Circle& other = circles[*target];
@@ -206,7 +202,93 @@ DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect
     out.status = "圓圈已移動（Ctrl＋左鍵按住圓圈就能拖；放在別的圓圈上會對調位置）";
   }
   out.changed = true;
+}
+
+}  // namespace
+
+DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
+                              const std::vector<CircleOutline>& outlines, const PointerInput& in) {
+  const float u = in.point > 0 ? in.point : 1.0f;  // toolkit units per point
+  if (!drag.dragging) return hover_or_grab(s, drag, page, scale, outlines, in, u);
+
+  DragOutcome out;
+  const int p = profile_index(s);
+  std::vector<Circle>& circles = s.circles[static_cast<size_t>(p)];
+  if (drag.profile != p || drag.index >= circles.size()) {
+    drag.dragging = false;
+    return out;
+  }
+  if (!in.pos) {
+    // The pointer left the window: wait for it while the button is held; a release out there
+    // drops nothing.
+    if (!in.down) drag.dragging = false;
+    return out;
+  }
+  const Vec2 centre{in.pos->x + drag.grab_offset.x, in.pos->y + drag.grab_offset.y};
+  const std::optional<size_t> target = drop_target(drag, centre, page, scale, outlines, circles.size());
+  if (in.down) {
+    drag_feedback(out, drag, centre, target, page, scale, outlines, u);
+    return out;
+  }
+  drag.dragging = false;
+  drop(out, circles, drag, centre, target, page);
   return out;
+}
+
+// ---- Circle page ----------------------------------------------------------------------------------
+
+void keep_selection_in_profile(CircleSelection& selection, const BoardSettings& s) {
+  const int profile = profile_index(s);
+  if (selection.profile != profile ||
+      (selection.index && *selection.index >= s.circles[static_cast<size_t>(profile)].size())) {
+    selection.index.reset();
+    selection.profile = profile;
+  }
+}
+
+bool place_selected_circle(BoardSettings& s, const CircleSelection& selection, const ViewRect& page, Vec2 pointer) {
+  if (!selection.index || !(page.w > 0) || !(page.h > 0)) return false;
+  std::vector<Circle>& circles = s.circles[static_cast<size_t>(profile_index(s))];
+  if (*selection.index >= circles.size()) return false;
+  Circle& c = circles[*selection.index];
+  const auto clamp_to_page = [](float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
+  c.x = clamp_to_page((pointer.x - page.x) / page.w);
+  c.y = clamp_to_page((pointer.y - page.y) / page.h);
+  return true;
+}
+
+// ---- Modal cards ---------------------------------------------------------------------------------------
+
+CardSize circle_page_card(float window_w, float window_h) {
+  return {std::max(window_w - 40, 400.0f), std::max(window_h - 40, 300.0f)};
+}
+
+CardSize notice_card(float window_w) { return {std::clamp(window_w - 120, 400.0f, 760.0f), 0}; }
+
+float notice_text_height(float window_h) { return std::max(window_h - 170, 200.0f); }
+
+CardSize save_dialog_card(float window_w) { return {std::clamp(window_w - 120, 400.0f, 640.0f), 0}; }
+
+std::optional<Vec2> drag_pointer(std::optional<Vec2> pointer, bool over_view, bool dragging) {
+  if (!pointer || !(over_view || dragging)) return std::nullopt;
+  return pointer;
+}
+
+bool view_takes_drags(bool circle_page_view, bool circle_page_open) { return circle_page_view || !circle_page_open; }
+
+// ---- Poster sheets -------------------------------------------------------------------------------
+
+std::array<SheetLabel, 4> poster_sheet_labels(bool a3) {
+  const char* paper = a3 ? "A3" : "A4";
+  const float fx[4] = {0.25f, 0.75f, 0.25f, 0.75f};
+  const float fy[4] = {0.03f, 0.03f, 0.97f, 0.97f};
+  std::array<SheetLabel, 4> labels;
+  for (int i = 0; i < 4; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "第 %d 張 %s", i + 1, paper);
+    labels[static_cast<size_t>(i)] = {text, fx[i], fy[i]};
+  }
+  return labels;
 }
 
 }  // namespace lingban

@@ -1,8 +1,10 @@
 // The parts of the frame that decide things without drawing: the build key of a board, autosave,
-// the screen-size capture, fitting the page into the preview, the preview texture key and the
-// circle dragging with Ctrl and the left button. No window, no toolkit: tests call these directly.
+// the screen-size capture, fitting the page into the preview, the preview texture key, the
+// circle dragging with Ctrl and the left button, placing a circle by clicking on the circle page
+// and the poster's sheet labels. No window, no toolkit: tests call these directly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -125,6 +127,51 @@ struct DragOutcome {
 // units, in the order of the current profile's circle list).
 DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
                               const std::vector<CircleOutline>& outlines, const PointerInput& in);
+
+// ---- Circle page -----------------------------------------------------------------------------------
+
+// The circle-page selection belongs to one profile: when the settings' profile is another one, or
+// the selected index is past the end of that profile's circle list, the selection is dropped and
+// moves to the current profile.
+void keep_selection_in_profile(CircleSelection& selection, const BoardSettings& s);
+
+// Click-to-place on the circle page: the selected circle of the current profile gets its centre
+// at the pointer, as fractions of the page (0..1, clamped). False, nothing changed, without a
+// selection, with an index past the list or with a page of no size.
+bool place_selected_circle(BoardSettings& s, const CircleSelection& selection, const ViewRect& page, Vec2 pointer);
+
+// ---- Modal cards ---------------------------------------------------------------------------------------
+
+// Card sizes in points from the window's size in points.
+struct CardSize {
+  float w = 0, h = 0;  // h 0: as high as the contents
+  bool operator==(const CardSize&) const = default;
+};
+// The circle page: the window less 40 on each axis, at least 400 × 300.
+CardSize circle_page_card(float window_w, float window_h);
+// The notice page: the window width less 120, within 400..760, as high as the contents.
+CardSize notice_card(float window_w);
+// The notice text's scroll area height: the window height less 170, at least 200.
+float notice_text_height(float window_h);
+// The in-window save dialog: the window width less 120, within 400..640, as high as the contents.
+CardSize save_dialog_card(float window_w);
+
+// Which pointer circle dragging sees: none outside the window, and none where the view is not
+// under the pointer unless a drag already runs (a drag follows the pointer anywhere).
+std::optional<Vec2> drag_pointer(std::optional<Vec2> pointer, bool over_view, bool dragging);
+// Whether a board view takes Ctrl-drags: the circle page's view always, the main preview only
+// while the circle page is closed.
+bool view_takes_drags(bool circle_page_view, bool circle_page_open);
+
+// ---- Poster sheets -------------------------------------------------------------------------------
+
+// One of the poster's four sheet labels: its text and its centre as fractions of the page.
+struct SheetLabel {
+  std::string text;  // "第 {n} 張 A4" or "第 {n} 張 A3"
+  float fx = 0, fy = 0;
+};
+// Top-left, top-right, bottom-left, bottom-right: at x 0.25 / 0.75 and y 0.03 / 0.97.
+std::array<SheetLabel, 4> poster_sheet_labels(bool a3);
 
 // A circle text for the swap message: trimmed of white space, "（空白）" when nothing is left.
 std::string circle_label(std::string_view text);

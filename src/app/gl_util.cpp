@@ -63,7 +63,7 @@ Image read_back_buffer(int width, int height) {
   return img;
 }
 
-std::string save_back_buffer_png(GLFWwindow* window, const std::string& path) {
+ErrorText save_back_buffer_png(GLFWwindow* window, const std::string& path) {
   int w = 0, h = 0;
   glfwGetFramebufferSize(window, &w, &h);
   return write_png(path, read_back_buffer(w, h));

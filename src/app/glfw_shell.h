@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "platform/error_text.h"
 
 struct GLFWwindow;
 struct GLFWcursor;
@@ -79,8 +80,8 @@ class GlfwShell final : public Shell {
   uint64_t frames_ = 0;
 };
 
-// Writes the picture of the current back buffer (framebuffer size) as an opaque PNG. Empty on
-// success, else the error text.
-std::string save_back_buffer_png(GLFWwindow* window, const std::string& path);
+// Writes the picture of the current back buffer (framebuffer size) as an opaque PNG; fails with
+// the PNG writer's text when the file cannot be written.
+[[nodiscard]] ErrorText save_back_buffer_png(GLFWwindow* window, const std::string& path);
 
 }  // namespace lingban

@@ -5,9 +5,14 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/ui_fonts.h"
+#include "app/widgets.h"
 #include "gen/word_library.h"
 
 namespace lingban {
+
+namespace data {
+std::string_view notice_text();  // generated from data/notice.txt
+}  // namespace data
 
 namespace {
 
@@ -60,6 +65,21 @@ std::vector<std::string> wrap_line(std::string_view line, float max_width,
   return out;
 }
 
+std::string_view notice_text() { return data::notice_text(); }
+
+std::vector<std::string_view> notice_lines() {
+  const std::string_view text = notice_text();
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 void open_notice_page(App& app) { app.notice_open = true; }
 
 void draw_notice_text(App& app) {
@@ -71,12 +91,12 @@ void draw_notice_text(App& app) {
     return cp > 0xFFFF ? font->FallbackAdvanceX * scale : font->GetCharAdvance(static_cast<ImWchar>(cp)) * scale;
   };
   const float width = ImGui::GetContentRegionAvail().x;
-  for (std::string_view line : NOTICE_LINES) {
+  for (std::string_view line : notice_lines()) {
     if (line.empty()) {
-      ImGui::TextUnformatted(" ");
+      widget::text(app.ui, " ");
       continue;
     }
-    for (const std::string& piece : wrap_line(line, width, advance)) ImGui::TextUnformatted(piece.c_str());
+    for (const std::string& piece : wrap_line(line, width, advance)) widget::text(app.ui, piece);
   }
   if (app.ui) ImGui::PopFont();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cosmos/scenes.h"
 #include "gen/word_library.h"
 #include "settings/text_syntax.h"
 
@@ -11,20 +12,20 @@ namespace lingban {
 
 float centre_max_mm(LayoutMode mode) {
   switch (mode) {
-    case LayoutMode::Poster: return 250;
-    case LayoutMode::Single: return 150;
+    case LayoutMode::Poster: return limits::CENTER_MM_MAX;
+    case LayoutMode::Single: return limits::CENTER_MM_SINGLE_PANEL_MAX;
     case LayoutMode::Screen: break;
   }
-  return 200;
+  return limits::CENTER_MM_SCREEN_PANEL_MAX;
 }
 
 float outer_max_mm(LayoutMode mode) {
   switch (mode) {
-    case LayoutMode::Poster: return 380;
-    case LayoutMode::Single: return 190;
+    case LayoutMode::Poster: return limits::OUTER_MM_POSTER_PANEL_MAX;
+    case LayoutMode::Single: return limits::OUTER_MM_SINGLE_PANEL_MAX;
     case LayoutMode::Screen: break;
   }
-  return 400;
+  return limits::OUTER_MM_MAX;
 }
 
 SliderRange centre_slider_range(LayoutMode mode) { return {limits::CENTER_MM_MIN, centre_max_mm(mode)}; }
@@ -32,6 +33,20 @@ SliderRange centre_slider_range(LayoutMode mode) { return {limits::CENTER_MM_MIN
 SliderRange outer_slider_range(float centre_mm, LayoutMode mode) {
   const float hi = outer_max_mm(mode);
   return {std::min(centre_mm + 2, hi - 1), hi};
+}
+
+SizeSlider character_size_slider(LayoutMode mode) {
+  switch (mode) {
+    case LayoutMode::Poster:
+      return {"字級 mm##poster", &BoardSettings::poster_mm, {limits::POSTER_MM_MIN, limits::POSTER_MM_PANEL_MAX}, 0.5f,
+              "%.1f"};
+    case LayoutMode::Single:
+      return {"字級 mm##single", &BoardSettings::single_mm,
+              {limits::SINGLE_MM_PANEL_MIN, limits::SINGLE_MM_PANEL_MAX}, 0.5f, "%.1f"};
+    case LayoutMode::Screen: break;
+  }
+  return {"字級 px##screen", &BoardSettings::screen_px, {limits::SCREEN_PX_PANEL_MIN, limits::SCREEN_PX_PANEL_MAX}, 1,
+          "%.0f"};
 }
 
 float default_centre_mm(int profile) {
@@ -94,6 +109,40 @@ const char* print_hint(LayoutMode mode) {
 
 std::string configs_section_title(size_t count) {
   return "記住的配置（" + std::to_string(count) + "）###saved_configs";
+}
+
+bool cosmos_category_on(uint32_t cats, int k) { return (cats >> k) & 1u; }
+
+uint32_t set_cosmos_category(uint32_t cats, int k, bool on) { return on ? (cats | (1u << k)) : (cats & ~(1u << k)); }
+
+int cosmos_scene_on_screen(const CosmosSequencer& q) {
+  const int scene = (cosmos_fading(q) && q.fade > 0.5f) ? q.scene_b : q.scene_a;
+  return std::clamp(scene, 0, COSMOS_LAST_SCENE);
+}
+
+std::string cosmos_now_line(const CosmosSequencer& q) {
+  return std::string("現在：") + SCENES[static_cast<size_t>(cosmos_scene_on_screen(q))].zh +
+         "　（程式即時畫的示意，不是照片）";
+}
+
+std::string cosmos_error_line(std::string_view error) {
+  return "這台電腦畫不出宇宙背景：" + std::string(error);
+}
+
+bool paper_hides_cosmos(const BoardSettings& s) { return s.paper > 0.95f; }
+
+const char* layout_name(int profile) {
+  switch (profile) {
+    case PROFILE_POSTER_DISC: return "四張拼大圓盤";
+    case PROFILE_SINGLE_DISC: return "單張 A4 圓盤";
+    case PROFILE_SINGLE_GRID: return "單張 A4 方格";
+    case PROFILE_SCREEN_DISC: return "指仙全螢幕 圓盤";
+    default: return "指仙全螢幕 方格";
+  }
+}
+
+std::string circle_page_layout_line(const BoardSettings& s) {
+  return std::string("　目前版型：") + layout_name(profile_index(s)) + "　（每種版型各有一組圓圈）";
 }
 
 }  // namespace lingban

@@ -1,5 +1,6 @@
 // The settings panel's decisions that need no window: slider ranges per product, the centre
-// buttons, the other-font text, the info lines and button labels.
+// buttons, the other-font text, the info lines and button labels, the cosmos block's category
+// toggles and "現在：" line, and the circle page's layout line.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cosmos/sequencer.h"
 #include "settings/board_settings.h"
 
 namespace lingban {
@@ -24,6 +26,18 @@ struct SliderRange {
 SliderRange centre_slider_range(LayoutMode mode);
 // Outer-ring slider: min(centre + 2, outer max − 1) .. outer max.
 SliderRange outer_slider_range(float centre_mm, LayoutMode mode);
+
+// The character-size slider of a mode: its label, the setting it writes, its range, step and
+// number format. Poster "字級 mm" 6..22 step 0.5 (poster_mm); single sheet "字級 mm" 5..25 step 0.5
+// (single_mm); full screen "字級 px" 24..200 step 1 (screen_px).
+struct SizeSlider {
+  const char* label = "";
+  float BoardSettings::*field = nullptr;
+  SliderRange range;
+  float step = 1;
+  const char* format = "";
+};
+SizeSlider character_size_slider(LayoutMode mode);
 
 // The default centre diameter of a profile.
 float default_centre_mm(int profile);
@@ -56,5 +70,30 @@ const char* print_hint(LayoutMode mode);
 // The title of the saved-configuration section, with a fixed identity so the folding survives a
 // change of the count: "記住的配置（{}）###saved_configs".
 std::string configs_section_title(size_t count);
+
+// ---- Cosmos block -----------------------------------------------------------------------------------
+
+// Whether scene category k (0..9) is switched on in a category mask.
+bool cosmos_category_on(uint32_t cats, int k);
+// The mask with category k switched on or off; the other bits stay.
+uint32_t set_cosmos_category(uint32_t cats, int k, bool on);
+
+// The scene the viewer sees now: the incoming one once a cross-fade is past its middle, else the
+// current one, clamped to 0..25.
+int cosmos_scene_on_screen(const CosmosSequencer& q);
+// "現在：{scene name}　（程式即時畫的示意，不是照片）".
+std::string cosmos_now_line(const CosmosSequencer& q);
+// "這台電腦畫不出宇宙背景：{error}".
+std::string cosmos_error_line(std::string_view error);
+// Whether the paper strength (above 0.95) hides the cosmos, so the panel says to lower it.
+bool paper_hides_cosmos(const BoardSettings& s);
+
+// ---- Circle page --------------------------------------------------------------------------------------
+
+// The name of a profile's layout: "四張拼大圓盤", "單張 A4 圓盤", "單張 A4 方格", "指仙全螢幕 圓盤",
+// "指仙全螢幕 方格" (any other number gives the last).
+const char* layout_name(int profile);
+// The header line: "　目前版型：{layout name}　（每種版型各有一組圓圈）".
+std::string circle_page_layout_line(const BoardSettings& s);
 
 }  // namespace lingban

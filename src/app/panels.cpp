@@ -6,40 +6,18 @@
 #include <string>
 
 #include "app/frame.h"
+#include "app/panel_logic.h"
 #include "app/preview.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
+#include "app/widgets.h"
 
 namespace lingban {
 
-namespace {
-// Text at a size in points, in a colour.
-void sized_text(App& app, float size, ImU32 colour, const char* text) {
-  app.ui->note(text);
-  ImGui::PushFont(app.ui->at(size));
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  ImGui::PopFont();
-}
-
-const char* layout_name(int profile) {
-  switch (profile) {
-    case PROFILE_POSTER_DISC: return "四張拼大圓盤";
-    case PROFILE_SINGLE_DISC: return "單張 A4 圓盤";
-    case PROFILE_SINGLE_GRID: return "單張 A4 方格";
-    case PROFILE_SCREEN_DISC: return "指仙全螢幕 圓盤";
-    default: return "指仙全螢幕 方格";
-  }
-}
-}  // namespace
-
 bool draw_circle_page_header(App& app) {
-  sized_text(app, TEXT_HEADING, COLOUR_GOLD, "圓圈文字管理");
+  widget::sized_text(app.ui, TEXT_HEADING, COLOUR_GOLD, "圓圈文字管理");
   ImGui::SameLine();
-  const std::string line = std::string("　目前版型：") + layout_name(profile_index(app.settings)) + "　（每種版型各有一組圓圈）";
-  app.ui->note(line);
-  ImGui::TextUnformatted(line.c_str());
+  widget::text(app.ui, circle_page_layout_line(app.settings));
   const char* label = "完成（Esc）";
   const float w = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - w);
@@ -47,7 +25,7 @@ bool draw_circle_page_header(App& app) {
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, rgb(232, 190, 104));
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, rgb(190, 146, 60));
   ImGui::PushStyleColor(ImGuiCol_Text, rgb(20, 20, 24));
-  const bool done = ImGui::Button(label);
+  const bool done = widget::button(app.ui, label);
   ImGui::PopStyleColor(4);
   return done;
 }
@@ -67,10 +45,7 @@ void draw_fullscreen_view(App& app) {
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
-  if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) {
-    app.fullscreen.reset();
-    if (app.shell) app.shell->set_fullscreen(false);
-  }
+  if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) leave_fullscreen(app);
 }
 
 }  // namespace lingban

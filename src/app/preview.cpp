@@ -76,67 +76,45 @@ bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector
                   bool pointer_allowed) {
   const ImGuiIO& io = ImGui::GetIO();
   PointerInput in;
-  if (ImGui::IsMousePosValid() && (pointer_allowed || app.drag.dragging)) in.pos = Vec2{io.MousePos.x, io.MousePos.y};
+  if (ImGui::IsMousePosValid()) {
+    in.pos = drag_pointer(Vec2{io.MousePos.x, io.MousePos.y}, pointer_allowed, app.drag.dragging);
+  }
   in.ctrl = io.KeyCtrl;
   in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
   in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
   in.point = ui_scale();
-  DragOutcome out = drag_circles_step(app.settings, app.drag, page, scale, outlines, in);
-  if (out.clear_selection) app.selection.index.reset();
-  if (out.cursor && app.shell) app.shell->set_cursor(*out.cursor);
+  const DragOutcome out = drag_circles_step(app.settings, app.drag, page, scale, outlines, in);
   if (!out.shapes.empty()) draw_shapes(ImGui::GetForegroundDrawList(), out.shapes);
-  if (out.status) app.status = *out.status;
-  if ((out.repaint || out.changed) && app.shell) app.shell->request_repaint();
-  return out.changed;
+  return apply_drag_outcome(app, out);
 }
 
-void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
+namespace {
+
+// Circle page: clicking or dragging on the page places the selected circle there.
+void place_on_click(App& app, const ViewRect& page) {
+  ImGui::SetCursorScreenPos(ImVec2(page.x, page.y));
+  ImGui::InvisibleButton("##page", ImVec2(page.w, page.h));
+  if (ImGui::IsItemHovered() && app.shell) app.shell->set_cursor(CursorShape::Crosshair);
+  const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+  const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+  if (!clicked && !dragged) return;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  if (place_selected_circle(app.settings, app.selection, page, Vec2{m.x, m.y}) && app.shell) {
+    app.shell->request_repaint();
+  }
+}
+
+// The board image over its one-point frame; on the full-screen product, black and the cosmos
+// below it.
+void draw_board_image(App& app, ImDrawList* dl, const PageFit& fit, bool circle_page) {
   const Board& board = app.board;
-  const std::optional<PageFit> fit = fit_page(target, board.page_w, board.page_h);
-  if (!fit) return;
-  const ViewRect& page = fit->page;
-  const float s = fit->scale;
-  BoardSettings& st = app.settings;
-  const int profile = profile_index(st);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-
-  // 1. The circle-page selection belongs to one profile.
-  if (app.selection.profile != profile ||
-      (app.selection.index && *app.selection.index >= st.circles[static_cast<size_t>(profile)].size())) {
-    app.selection.index.reset();
-    app.selection.profile = profile;
-  }
-
-  // 2. Circle page: clicking or dragging on the page places the selected circle.
-  if (circle_page) {
-    ImGui::SetCursorScreenPos(ImVec2(page.x, page.y));
-    ImGui::InvisibleButton("##page", ImVec2(page.w, page.h));
-    if (ImGui::IsItemHovered() && app.shell) app.shell->set_cursor(CursorShape::Crosshair);
-    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-    const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-    if ((clicked || dragged) && app.selection.index) {
-      const ImVec2 m = ImGui::GetIO().MousePos;
-      Circle& c = st.circles[static_cast<size_t>(profile)][*app.selection.index];
-      auto clamp01 = [](float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
-      c.x = clamp01((m.x - page.x) / page.w);
-      c.y = clamp01((m.y - page.y) / page.h);
-      if (app.shell) app.shell->request_repaint();
-    }
-  }
-
-  // 3. Ctrl + left button drags circles.
-  if (circle_page || !app.circle_page_open) drag_circles(app, page, s, board.circle_outlines, hovered);
-
-  // 4. A one-point frame.
+  const ViewRect& page = fit.page;
   fill_rect(dl, {page.x - pt(1), page.y - pt(1), page.w + pt(2), page.h + pt(2)}, 0, COLOUR_FRAME_LINE);
-
-  // 5. The board image.
   const float fb = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f;
   PreviewCache& cache = circle_page ? app.preview_circle : app.preview;
-  const uint32_t tw = texture_side(fb, board.page_w, s);
-  const uint32_t th = texture_side(fb, board.page_h, s);
-  if (st.mode == LayoutMode::Screen) {
+  const uint32_t tw = texture_side(fb, board.page_w, fit.scale);
+  const uint32_t th = texture_side(fb, board.page_h, fit.scale);
+  if (app.settings.mode == LayoutMode::Screen) {
     fill_rect(dl, page, 0, IM_COL32(0, 0, 0, 255));
     // The board image goes over the cosmos; a paper strength below 1 lets it show through.
     add_cosmos(app, dl, page);
@@ -147,28 +125,45 @@ void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
                  ImVec2(page.right(), page.bottom()));
     end_premultiplied(dl);
   }
+}
 
+// Poster: cut marks through the middle and the four sheet labels.
+void draw_poster_marks(App& app, ImDrawList* dl, const ViewRect& page) {
+  const float mx = page.x + page.w * 0.5f, my = page.y + page.h * 0.5f;
+  dashed_line(dl, ImVec2(mx, page.y), ImVec2(mx, page.bottom()), pt(1.2f), COLOUR_CUT);
+  dashed_line(dl, ImVec2(page.x, my), ImVec2(page.right(), my), pt(1.2f), COLOUR_CUT);
+  for (const SheetLabel& label : poster_sheet_labels(app.settings.a3)) {
+    text_centred(dl, *app.ui, ImVec2(page.x + label.fx * page.w, page.y + label.fy * page.h), 13,
+                 IM_COL32(208, 64, 64, 200), label.text);
+  }
+}
+
+}  // namespace
+
+void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
+  const Board& board = app.board;
+  const std::optional<PageFit> fit = fit_page(target, board.page_w, board.page_h);
+  if (!fit) return;
+  const ViewRect& page = fit->page;
+  const float s = fit->scale;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+
+  // 1. The circle-page selection belongs to one profile.
+  keep_selection_in_profile(app.selection, app.settings);
+  // 2. Circle page: clicking or dragging on the page places the selected circle.
+  if (circle_page) place_on_click(app, page);
+  // 3. Ctrl + left button drags circles.
+  if (view_takes_drags(circle_page, app.circle_page_open)) drag_circles(app, page, s, board.circle_outlines, hovered);
+  // 4–5. A one-point frame and the board image.
+  draw_board_image(app, dl, *fit, circle_page);
   // 6. The selected circle on the circle page.
   if (circle_page && app.selection.index && *app.selection.index < board.circle_outlines.size()) {
     const CircleOutline& o = board.circle_outlines[*app.selection.index];
     circle(dl, ImVec2(o.x * s + page.x, o.y * s + page.y), o.r * s + pt(3), 0, pt(2.5f), COLOUR_GOLD);
   }
-
-  // 7. Poster: cut marks through the middle and the four sheet labels.
-  if (st.mode == LayoutMode::Poster) {
-    const float mx = page.x + page.w * 0.5f, my = page.y + page.h * 0.5f;
-    dashed_line(dl, ImVec2(mx, page.y), ImVec2(mx, page.bottom()), pt(1.2f), COLOUR_CUT);
-    dashed_line(dl, ImVec2(page.x, my), ImVec2(page.right(), my), pt(1.2f), COLOUR_CUT);
-    const char* paper = st.a3 ? "A3" : "A4";
-    const float fx[4] = {0.25f, 0.75f, 0.25f, 0.75f};
-    const float fy[4] = {0.03f, 0.03f, 0.97f, 0.97f};
-    for (int i = 0; i < 4; ++i) {
-      char label[64];
-      std::snprintf(label, sizeof label, "第 %d 張 %s", i + 1, paper);
-      text_centred(dl, *app.ui, ImVec2(page.x + fx[i] * page.w, page.y + fy[i] * page.h), 13, IM_COL32(208, 64, 64, 200),
-                   label);
-    }
-  }
+  // 7. Poster marks.
+  if (app.settings.mode == LayoutMode::Poster) draw_poster_marks(app, dl, page);
 }
 
 }  // namespace lingban

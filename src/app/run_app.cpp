@@ -7,9 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/app.h"
@@ -21,6 +19,7 @@
 #include "cosmos/gl_program.h"
 #include "main/window_look.h"
 #include "platform/display.h"
+#include "platform/environment.h"
 #include "platform/executable.h"
 #include "platform/program_folder.h"
 #include "settings/saved_configs.h"
@@ -61,17 +60,11 @@ const char* no_window_message() {
          "不開視窗也能輸出字盤：請用 --export，例如 lingban --export poster --out 字盤.pdf\n";
 }
 
-int run_app(const StartOptions& opts) {
-  // The input method (fcitx, ibus) reaches the window only with the user's character locale.
-  std::setlocale(LC_CTYPE, "");
+namespace {
 
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x11 || !*x11) && (!wayland || !*wayland)) return fail_without_window(nullptr);
-
-  glfwSetErrorCallback(on_glfw_error);
-  if (!glfwInit()) return fail_without_window(g_glfw_error.c_str());
-
+// The window, hidden until the first frame is drawn, with its size limits and icon; null when the
+// window system or OpenGL 3.3 failed (the GLFW error callback kept why).
+GLFWwindow* open_window() {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -80,25 +73,34 @@ int run_app(const StartOptions& opts) {
   // Shown once the first frame is drawn, so the window never shows uninitialised content.
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   const std::string title = window_title(executable_modified_date());
-  GLFWwindow* window = glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, title.c_str(), nullptr, nullptr);
-  if (!window) {
-    const std::string err = g_glfw_error;
-    glfwTerminate();
-    return fail_without_window(err.c_str());
-  }
-  // Points to pixels: the content scale gives physical pixels per point; where window
-  // coordinates are already scaled (framebuffer larger than the window), the toolkit works in
-  // points and only the glyphs are rasterised at the physical size.
+  return glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, title.c_str(), nullptr, nullptr);
+}
+
+// Points to pixels: the content scale gives physical pixels per point; where window coordinates
+// are already scaled (framebuffer larger than the window), the toolkit works in points and only
+// the glyphs are rasterised at the physical size.
+struct WindowScale {
+  float content = 1;  // physical pixels per point
+  float layout = 1;   // toolkit units per point
+};
+
+WindowScale window_scale(GLFWwindow* window) {
   float cs_x = 1, cs_y = 1;
   glfwGetWindowContentScale(window, &cs_x, &cs_y);
-  const float content_scale = cs_x > 0 ? cs_x : 1.0f;
-  int win_w = 0, win_h = 0, fb_w0 = 0, fb_h0 = 0;
+  WindowScale ws;
+  ws.content = cs_x > 0 ? cs_x : 1.0f;
+  int win_w = 0, win_h = 0, fb_w = 0, fb_h = 0;
   glfwGetWindowSize(window, &win_w, &win_h);
-  glfwGetFramebufferSize(window, &fb_w0, &fb_h0);
-  const float fb_scale = win_w > 0 && fb_w0 > 0 ? static_cast<float>(fb_w0) / static_cast<float>(win_w) : 1.0f;
-  const float scale = std::max(content_scale / fb_scale, 0.25f);
-  glfwSetWindowSizeLimits(window, static_cast<int>(WINDOW_MIN_WIDTH * scale), static_cast<int>(WINDOW_MIN_HEIGHT * scale),
-                          GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwGetFramebufferSize(window, &fb_w, &fb_h);
+  const float fb_scale = win_w > 0 && fb_w > 0 ? static_cast<float>(fb_w) / static_cast<float>(win_w) : 1.0f;
+  ws.layout = std::max(ws.content / fb_scale, 0.25f);
+  return ws;
+}
+
+// Minimum size, icon, GL context and vsync.
+void prepare_window(GLFWwindow* window, float layout_scale) {
+  glfwSetWindowSizeLimits(window, static_cast<int>(WINDOW_MIN_WIDTH * layout_scale),
+                          static_cast<int>(WINDOW_MIN_HEIGHT * layout_scale), GLFW_DONT_CARE, GLFW_DONT_CARE);
   {
     IconImage icon = make_window_icon();
     GLFWimage img{icon.width, icon.height, icon.rgba.data()};
@@ -107,8 +109,10 @@ int run_app(const StartOptions& opts) {
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
   record_display_metrics();
+}
 
-  // The toolkit.
+// The toolkit's context with the program's fonts and style.
+void start_toolkit(UiFonts& fonts, const WindowScale& ws) {
   IMGUI_CHECKVERSION();
   UiFonts::install_allocator();
   ImGui::CreateContext();
@@ -116,74 +120,72 @@ int run_app(const StartOptions& opts) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the shell sets cursors
-  UiFonts fonts;
-  fonts.init(content_scale, scale);
-  apply_ui_style(ImGui::GetStyle(), scale);
-  int status = 0;
-  {
+  fonts.init(ws.content, ws.layout);
+  apply_ui_style(ImGui::GetStyle(), ws.layout);
+}
+
+// The application: settings, font, word sources, the cosmos program and the saved configurations.
+void start_app(App& app, const StartOptions& opts) {
+  app.config_folder = program_folders().config;
+  BoardSettings loaded = load_settings_file(app.config_folder);
+  LoadedFont font = load_font(loaded.font);
+  WordLibrary words = load_word_sources(program_folders().data);
+  init_app(app, std::move(loaded), opts, std::move(font), std::move(words));
+  // The cosmos shader program, built once in this context. A failed build leaves the cosmos off
+  // for good; the panel shows why, and a screenshot run leaves the text next to the picture.
+  adopt_cosmos_program(app, create_cosmos_program(true));
+  app.config_names = list_configs(app.config_folder);
+}
+
+// One frame. A frame that met characters or text sizes missing from the font atlas (the widgets
+// note every text they show) is not shown: the atlas is rebuilt and the frame drawn again, so no
+// "?" ever reaches the screen.
+void draw_frame(GLFWwindow* window, GlfwShell& shell, UiFonts& fonts, App& app) {
+  shell.begin_frame();
+  for (int pass = 0; pass < 3; ++pass) {
+    if (fonts.needs_rebuild()) fonts.rebuild();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    update(app);
+    ImGui::Render();
+    if (!fonts.needs_rebuild()) break;
+  }
+
+  int fb_w = 0, fb_h = 0;
+  glfwGetFramebufferSize(window, &fb_w, &fb_h);
+  glViewport(0, 0, fb_w, fb_h);
+  glClearColor(20 / 255.0f, 20 / 255.0f, 24 / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+  bool written = false;
+  if (shell.after_render(app.shot_path, written)) {
+    app.shot_written->store(written);
+    app.shot_done->store(true);
+  }
+  glfwSwapBuffers(window);
+  if (shell.frames() == 1) glfwShowWindow(window);
+  shell.apply_cursor(ImGui::GetMouseCursor());
+  if (fonts.needs_rebuild()) shell.request_repaint();
+}
+
+// The toolkit's backends and the application from the first frame until the window is closed;
+// returns the exit status.
+int run_window(GLFWwindow* window, UiFonts& fonts, const StartOptions& opts) {
   GlfwShell shell(window, &fonts);  // before the toolkit's callbacks, which chain to these
   ImGui_ImplGlfw_InitForOpenGL(window, true);
   ImGui_ImplOpenGL3_Init("#version 330 core");
 
-  // The application.
   App app;
   app.shell = &shell;
   app.ui = &fonts;
-  app.config_folder = program_folders().config;
-  {
-    BoardSettings loaded = load_settings_file(app.config_folder);
-    LoadedFont font = load_font(loaded.font);
-    WordLibrary words = load_word_sources(program_folders().data);
-    init_app(app, std::move(loaded), opts, std::move(font), std::move(words));
-    // The cosmos shader program, built once in this context. A failed build leaves the cosmos
-    // off for good; the panel shows why, and a screenshot run leaves the text next to the picture.
-    adopt_cosmos_program(app, create_cosmos_program(true));
-    app.config_names = list_configs(app.config_folder);
-    // Texts the first frame shows, so the first atlas already holds them.
-    fonts.note(app.status);
-    fonts.note(app.face_in_use);
-    fonts.note(app.settings.center);
-    for (const std::string& c : app.settings.corners) fonts.note(c);
-    fonts.note(app.settings.fixed);
-    fonts.note(app.settings.font);
-    for (const auto& list : app.settings.circles) {
-      for (const Circle& c : list) fonts.note(c.text);
-    }
-    for (const std::string& n : app.config_names) fonts.note(n);
-  }
+  start_app(app, opts);
 
   while (!glfwWindowShouldClose(window)) {
     if (!shell.wait_for_frame()) continue;
     if (glfwWindowShouldClose(window)) break;
-    shell.begin_frame();
-    // A frame that met characters or text sizes missing from the font atlas is not shown: the
-    // atlas is rebuilt and the frame drawn again, so no "?" ever reaches the screen.
-    for (int pass = 0; pass < 3; ++pass) {
-      if (fonts.needs_rebuild()) fonts.rebuild();
-      ImGui_ImplOpenGL3_NewFrame();
-      ImGui_ImplGlfw_NewFrame();
-      ImGui::NewFrame();
-      update(app);
-      ImGui::Render();
-      if (!fonts.needs_rebuild()) break;
-    }
-
-    int fb_w = 0, fb_h = 0;
-    glfwGetFramebufferSize(window, &fb_w, &fb_h);
-    glViewport(0, 0, fb_w, fb_h);
-    glClearColor(20 / 255.0f, 20 / 255.0f, 24 / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-    bool written = false;
-    if (shell.after_render(app.shot_path, written)) {
-      app.shot_written->store(written);
-      app.shot_done->store(true);
-    }
-    glfwSwapBuffers(window);
-    if (shell.frames() == 1) glfwShowWindow(window);
-    shell.apply_cursor(ImGui::GetMouseCursor());
-    if (fonts.needs_rebuild()) shell.request_repaint();
+    draw_frame(window, shell, fonts, app);
   }
 
   delete_texture(app.preview.texture);
@@ -191,8 +193,30 @@ int run_app(const StartOptions& opts) {
   destroy_cosmos_program(app.cosmos_program);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
-  if (app.shot_path && !app.shot_written->load()) status = 1;
+  return app.shot_path && !app.shot_written->load() ? 1 : 0;
+}
+
+}  // namespace
+
+int run_app(const StartOptions& opts) {
+  // The input method (fcitx, ibus) reaches the window only with the user's character locale.
+  use_user_character_locale();
+  if (!display_announced()) return fail_without_window(nullptr);
+
+  glfwSetErrorCallback(on_glfw_error);
+  if (!glfwInit()) return fail_without_window(g_glfw_error.c_str());
+  GLFWwindow* window = open_window();
+  if (!window) {
+    const std::string err = g_glfw_error;
+    glfwTerminate();
+    return fail_without_window(err.c_str());
   }
+  const WindowScale ws = window_scale(window);
+  prepare_window(window, ws.layout);
+
+  UiFonts fonts;
+  start_toolkit(fonts, ws);
+  const int status = run_window(window, fonts, opts);
   ImGui::DestroyContext();
   glfwDestroyWindow(window);
   glfwTerminate();

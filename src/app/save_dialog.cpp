@@ -1,3 +1,11 @@
+// The save dialog: the desktop's own dialog watched as a child process, the in-window dialog's
+// state and actions, and the in-window dialog drawn as a modal card.
+//
+// Index of this file:
+//   Names          the extension rule
+//   Desktop dialog finding zenity or kdialog, its arguments, running and polling it
+//   In-window      folder listing, the target check, the dialog's state and actions
+//   Drawing        the card, step by step (title, folder row, listing, name row, messages, buttons)
 #include "app/save_dialog.h"
 
 #include <GLFW/glfw3.h>
@@ -5,18 +13,21 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/app.h"
 #include "app/overlay.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
-#include "gen/word_library.h"
-#include "settings/text_syntax.h"
+#include "app/widgets.h"
 #include "platform/child_process.h"
+#include "platform/environment.h"
 #include "platform/error_text.h"
+#include "platform/folder_list.h"
+#include "settings/text_syntax.h"
 
 namespace lingban {
+
+// ---- Names --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -59,25 +70,16 @@ std::optional<DesktopDialogTool> find_desktop_dialog(std::string_view path_varia
     const char* name;
   } tools[] = {{DesktopDialogKind::Zenity, "zenity"}, {DesktopDialogKind::Kdialog, "kdialog"}};
   for (const auto& tool : tools) {
-    size_t start = 0;
-    while (start <= path_variable.size()) {
-      size_t colon = path_variable.find(':', start);
-      if (colon == std::string_view::npos) colon = path_variable.size();
-      const std::string_view dir = path_variable.substr(start, colon - start);
-      // Only absolute folders: a relative entry would depend on the current folder.
-      if (!dir.empty() && dir.front() == '/') {
-        const std::filesystem::path candidate = std::filesystem::path(std::string(dir)) / tool.name;
-        if (is_executable_file(candidate)) return DesktopDialogTool{tool.kind, candidate};
-      }
-      start = colon + 1;
+    if (std::optional<std::filesystem::path> program = find_in_search_path(path_variable, tool.name)) {
+      return DesktopDialogTool{tool.kind, std::move(*program)};
     }
   }
   return std::nullopt;
 }
 
 std::optional<DesktopDialogTool> find_desktop_dialog() {
-  const char* path = std::getenv("PATH");
-  return find_desktop_dialog(path ? std::string_view(path) : std::string_view());
+  const std::optional<std::string> path = environment_variable("PATH");
+  return find_desktop_dialog(path ? std::string_view(*path) : std::string_view());
 }
 
 std::vector<std::string> desktop_dialog_args(const DesktopDialogTool& tool, const SaveRequest& request) {
@@ -100,7 +102,7 @@ DesktopDialogRun::~DesktopDialogRun() { cancel(); }
 
 void DesktopDialogRun::cancel() { child_.terminate(); }
 
-std::string DesktopDialogRun::start(const std::vector<std::string>& args) {
+ErrorText DesktopDialogRun::start(const std::vector<std::string>& args) {
   if (child_.running() || args.empty()) return "對話框已經開著";
   if (const int err = child_.start(args); err != 0) return error_text(err);
   return {};
@@ -123,27 +125,14 @@ DesktopDialogRun::State DesktopDialogRun::poll(std::string& chosen) {
 // ---- In-window dialog -------------------------------------------------------------------------
 
 FolderListing list_save_folder(const std::filesystem::path& folder, std::string_view extension) {
+  FolderEntries entries = list_folder(folder);
   FolderListing out;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) {
-    out.error = "讀不到資料夾：" + error_text(ec);
-    return out;
-  }
+  out.folders = std::move(entries.folders);
+  out.error = std::move(entries.error);
   const std::string dotted = dotted_extension(extension);
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name.front() == '.') continue;
-    std::error_code ec2;
-    if (it->is_directory(ec2)) {
-      out.folders.push_back(name);
-    } else if (ends_with_ignoring_case(name, dotted)) {
-      out.files.push_back(name);
-    }
+  for (std::string& name : entries.files) {
+    if (ends_with_ignoring_case(name, dotted)) out.files.push_back(std::move(name));
   }
-  std::sort(out.folders.begin(), out.folders.end());
-  std::sort(out.files.begin(), out.files.end());
   return out;
 }
 
@@ -163,19 +152,18 @@ SaveTarget check_save_target(std::string_view folder_text, std::string_view name
     out.error = "檔名不能是「" + name + "」";
     return out;
   }
-  std::error_code ec;
   const std::filesystem::path dir(folder.empty() ? std::string(".") : folder);
-  if (!std::filesystem::is_directory(dir, ec)) {
+  if (path_kind(dir) != PathKind::Folder) {
     out.error = "找不到資料夾「" + folder + "」";
     return out;
   }
   out.path = dir / with_extension(name, extension);
-  const std::filesystem::file_status st = std::filesystem::status(out.path, ec);
-  if (std::filesystem::is_directory(st)) {
+  const PathKind kind = path_kind(out.path);
+  if (kind == PathKind::Folder) {
     out.error = "「" + out.path.filename().string() + "」是資料夾";
     return out;
   }
-  out.exists = std::filesystem::exists(st);
+  out.exists = kind != PathKind::Missing;
   return out;
 }
 
@@ -197,7 +185,7 @@ void SaveDialog::close() {
   in_window_.reset();
 }
 
-std::optional<std::string> SaveDialog::poll_desktop() {
+ChosenPath SaveDialog::poll_desktop() {
   if (!desktop_.running()) return std::nullopt;
   std::string chosen;
   switch (desktop_.poll(chosen)) {
@@ -212,8 +200,7 @@ std::optional<std::string> SaveDialog::poll_desktop() {
       break;
   }
   const std::string path = with_extension(chosen, request_.extension);
-  std::error_code ec;
-  if (path != chosen && std::filesystem::exists(path, ec)) {
+  if (path != chosen && path_kind(path) != PathKind::Missing) {
     // The dialog asked about the name without its extension; ask about the real one here.
     const std::filesystem::path p(path);
     open_in_window(p.parent_path(), p.filename().string());
@@ -221,6 +208,23 @@ std::optional<std::string> SaveDialog::poll_desktop() {
     return std::nullopt;
   }
   return path;
+}
+
+void SaveDialog::refresh_listing() {
+  if (!in_window_) return;
+  InWindowSave& st = *in_window_;
+  const std::string trimmed = trim_text(st.folder_text);
+  if (st.listed && st.listed_folder == trimmed) return;
+  st.listed = true;
+  st.listed_folder = trimmed;
+  st.listing = list_save_folder(trimmed.empty() ? "." : trimmed, request_.extension);
+}
+
+void SaveDialog::pick_listed_file(const std::string& name) {
+  if (!in_window_) return;
+  in_window_->name_text = name;
+  in_window_->confirm.reset();
+  in_window_->error.clear();
 }
 
 void SaveDialog::enter_folder(const std::string& name) {
@@ -244,7 +248,7 @@ void SaveDialog::go_up() {
   in_window_->error.clear();
 }
 
-std::optional<std::string> SaveDialog::press_save() {
+ChosenPath SaveDialog::press_save() {
   if (!in_window_) return std::nullopt;
   const SaveTarget t = check_save_target(in_window_->folder_text, in_window_->name_text, request_.extension);
   in_window_->error = t.error;
@@ -259,7 +263,7 @@ std::optional<std::string> SaveDialog::press_save() {
   return path;
 }
 
-std::optional<std::string> SaveDialog::confirm_replace() {
+ChosenPath SaveDialog::confirm_replace() {
   if (!in_window_ || !in_window_->confirm) return std::nullopt;
   const std::string path = in_window_->confirm->string();
   close();
@@ -270,6 +274,8 @@ std::optional<std::string> SaveDialog::confirm_replace() {
 
 namespace {
 
+constexpr ImU32 COLOUR_ERROR = rgb(224, 96, 96);
+
 void gold_button_colours() {
   ImGui::PushStyleColor(ImGuiCol_Button, COLOUR_GOLD);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, rgb(232, 190, 104));
@@ -277,113 +283,95 @@ void gold_button_colours() {
   ImGui::PushStyleColor(ImGuiCol_Text, rgb(20, 20, 24));
 }
 
-std::optional<std::string> draw_in_window(App& app, SaveDialog& dialog) {
-  InWindowSave& st = *dialog.in_window();
-  const SaveRequest& req = dialog.request();
-  UiFonts* ui = app.ui;
-  auto note = [ui](std::string_view t) {
-    if (ui) ui->note(t);
-  };
-  std::optional<std::string> result;
-  bool cancel = false;
-
-  const float s = ui_scale();
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const float card_w = std::clamp(vp->Size.x / s - 120, 400.0f, 640.0f);
-  if (begin_modal_card({"##save_dialog", card_w, 0, 16}) && app.shell) app.shell->request_repaint();
-
-  note(req.title);
+void dialog_title(UiFonts* ui, const SaveRequest& req) {
   if (ui) ImGui::PushFont(ui->at(TEXT_HEADING));
-  ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GOLD);
-  ImGui::TextUnformatted(req.title.c_str());
-  ImGui::PopStyleColor();
+  widget::coloured_text(ui, COLOUR_GOLD, req.title);
   if (ui) ImGui::PopFont();
+}
 
-  // Folder row.
-  const std::string trimmed_folder = trim_text(st.folder_text);
-  if (!st.listed || st.listed_folder != trimmed_folder) {
-    st.listed = true;
-    st.listed_folder = trimmed_folder;
-    st.listing = list_save_folder(trimmed_folder.empty() ? "." : trimmed_folder, req.extension);
-    for (const std::string& f : st.listing.folders) note(f);
-    for (const std::string& f : st.listing.files) note(f);
-    note(st.listing.error);
-  }
-  note(st.folder_text);
+// "資料夾", the folder text and "上一層".
+void folder_row(UiFonts* ui, SaveDialog& dialog, InWindowSave& st) {
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted("資料夾");
+  widget::text(ui, "資料夾");
   ImGui::SameLine();
   const float up_w = ImGui::CalcTextSize("上一層").x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - up_w - ImGui::GetStyle().ItemSpacing.x);
-  if (ImGui::InputText("##save_folder", &st.folder_text)) st.confirm.reset();
+  if (widget::input_text(ui, "##save_folder", &st.folder_text)) st.confirm.reset();
   ImGui::SameLine();
-  if (ImGui::Button("上一層")) dialog.go_up();
+  if (widget::button(ui, "上一層")) dialog.go_up();
+}
 
-  // Folder contents: sub-folders to enter, files of the same kind to pick a name from.
+// The folder's contents: sub-folders to enter, files of the same kind to pick a name from.
+void listing_box(UiFonts* ui, SaveDialog& dialog, const InWindowSave& st) {
   ImGui::BeginChild("##save_listing", ImVec2(0, pt(220)), true);
   std::optional<std::string> enter;
-  if (!st.listing.error.empty()) {
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(224, 96, 96));
-    ImGui::TextWrapped("%s", st.listing.error.c_str());
-    ImGui::PopStyleColor();
-  }
+  if (!st.listing.error.empty()) widget::coloured_text(ui, COLOUR_ERROR, st.listing.error, true);
   for (const std::string& f : st.listing.folders) {
     const std::string label = f + "/";
-    if (ImGui::Selectable(label.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) enter = f;
+    if (widget::selectable(ui, label.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) enter = f;
   }
   ImGui::PushStyleColor(ImGuiCol_Text, COLOUR_GRAY_TEXT);
   for (const std::string& f : st.listing.files) {
-    if (ImGui::Selectable(f.c_str(), f == st.name_text)) {
-      st.name_text = f;
-      st.confirm.reset();
-      st.error.clear();
-    }
+    if (widget::selectable(ui, f.c_str(), f == st.name_text)) dialog.pick_listed_file(f);
   }
   ImGui::PopStyleColor();
   ImGui::EndChild();
   if (enter) dialog.enter_folder(*enter);
+}
 
-  // File name row.
-  note(st.name_text);
+// "檔名" and the name box; true when Enter was pressed in it.
+bool name_row(UiFonts* ui, InWindowSave& st) {
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted("檔名");
+  widget::text(ui, "檔名");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(-1);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-  const bool enter_pressed =
-      ImGui::InputText("##save_name", &st.name_text, ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool enter_pressed = widget::input_text(ui, "##save_name", &st.name_text, ImGuiInputTextFlags_EnterReturnsTrue);
   if (ImGui::IsItemEdited()) {
     st.confirm.reset();
     st.error.clear();
   }
+  return enter_pressed;
+}
 
-  if (!st.error.empty()) {
-    note(st.error);
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(224, 96, 96));
-    ImGui::TextWrapped("%s", st.error.c_str());
-    ImGui::PopStyleColor();
-  }
-
+// The overwrite question with "取代" / "不要取代", or "存檔" / "取消".
+ChosenPath dialog_buttons(UiFonts* ui, SaveDialog& dialog, InWindowSave& st, bool enter_pressed, bool& cancel) {
   if (st.confirm) {
     const std::string question = "「" + st.confirm->filename().string() + "」已經存在，要取代它嗎？";
-    note(question);
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(255, 170, 150));
-    ImGui::TextWrapped("%s", question.c_str());
-    ImGui::PopStyleColor();
+    widget::coloured_text(ui, rgb(255, 170, 150), question, true);
     gold_button_colours();
-    const bool replace = ImGui::Button("取代");
+    const bool replace = widget::button(ui, "取代");
     ImGui::PopStyleColor(4);
     ImGui::SameLine();
-    if (ImGui::Button("不要取代")) st.confirm.reset();
-    if (replace) result = dialog.confirm_replace();
-  } else {
-    gold_button_colours();
-    const bool save = ImGui::Button("存檔", ImVec2(pt(90), 0));
-    ImGui::PopStyleColor(4);
-    ImGui::SameLine();
-    if (ImGui::Button("取消")) cancel = true;
-    if (save || enter_pressed) result = dialog.press_save();
+    if (widget::button(ui, "不要取代")) st.confirm.reset();
+    return replace ? dialog.confirm_replace() : std::nullopt;
   }
+  gold_button_colours();
+  const bool save = widget::button(ui, "存檔", ImVec2(pt(90), 0));
+  ImGui::PopStyleColor(4);
+  ImGui::SameLine();
+  if (widget::button(ui, "取消")) cancel = true;
+  return (save || enter_pressed) ? dialog.press_save() : std::nullopt;
+}
+
+ChosenPath draw_in_window(App& app, SaveDialog& dialog) {
+  InWindowSave& st = *dialog.in_window();
+  UiFonts* ui = app.ui;
+  bool cancel = false;
+
+  const float s = ui_scale();
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const CardSize card = save_dialog_card(vp->Size.x / s);
+  if (begin_modal_card({"##save_dialog", card.w, card.h, 16}) && app.shell) app.shell->request_repaint();
+
+  dialog_title(ui, dialog.request());
+  dialog.refresh_listing();
+  folder_row(ui, dialog, st);
+  listing_box(ui, dialog, st);
+  const bool enter_pressed = name_row(ui, st);
+  if (!st.error.empty()) widget::coloured_text(ui, COLOUR_ERROR, st.error, true);
+  ChosenPath result = dialog_buttons(ui, dialog, st, enter_pressed, cancel);
+
   if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) cancel = true;
   end_modal_card();
   if (cancel) dialog.close();
@@ -392,9 +380,9 @@ std::optional<std::string> draw_in_window(App& app, SaveDialog& dialog) {
 
 }  // namespace
 
-std::optional<std::string> save_dialog_frame(App& app, SaveDialog& dialog) {
+ChosenPath save_dialog_frame(App& app, SaveDialog& dialog) {
   if (dialog.desktop_running()) {
-    std::optional<std::string> chosen = dialog.poll_desktop();
+    ChosenPath chosen = dialog.poll_desktop();
     // Watch the dialog without blocking: look again shortly.
     if (dialog.active() && app.shell) app.shell->request_repaint_after(0.1);
     if (chosen) return chosen;

@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/error_text.h"
 
 namespace lingban {
 
 struct App;
+
+// The file the user chose to save to; nothing while no choice was made (still open, cancelled,
+// or waiting for an answer in the window). Never an error: the dialogs show their errors.
+using ChosenPath = std::optional<std::string>;
 
 struct SaveRequest {
   std::string title;             // dialog title
@@ -36,7 +41,8 @@ struct DesktopDialogTool {
   std::filesystem::path program;  // full path of the program
 };
 
-// The first of zenity and kdialog found as an executable file in the folders of a PATH text.
+// The first of zenity and kdialog found as an executable file in the absolute folders of a PATH
+// text.
 std::optional<DesktopDialogTool> find_desktop_dialog(std::string_view path_variable);
 // The same for this process's PATH.
 std::optional<DesktopDialogTool> find_desktop_dialog();
@@ -55,8 +61,9 @@ class DesktopDialogRun {
   // Ends a dialog still open.
   ~DesktopDialogRun();
 
-  // Starts the program; empty on success, else the error text.
-  std::string start(const std::vector<std::string>& args);
+  // Starts the program; fails with "對話框已經開著" while one runs or without arguments, else
+  // with the system's reason.
+  [[nodiscard]] ErrorText start(const std::vector<std::string>& args);
   // Checks without waiting. Chosen gives the first line of the answer in `chosen`.
   State poll(std::string& chosen);
   bool running() const { return child_.running(); }
@@ -72,7 +79,7 @@ class DesktopDialogRun {
 struct FolderListing {
   std::vector<std::string> folders;  // sub-folders, sorted, hidden ones left out
   std::vector<std::string> files;    // files with the extension, sorted
-  std::string error;                 // when the folder cannot be read
+  ErrorText error;                   // when the folder cannot be read
 };
 
 // What the in-window dialog shows of a folder.
@@ -81,7 +88,7 @@ FolderListing list_save_folder(const std::filesystem::path& folder, std::string_
 struct SaveTarget {
   std::filesystem::path path;  // folder / name with the extension
   bool exists = false;         // a file of that name is there (saving replaces it)
-  std::string error;           // why this cannot be saved; empty when it can
+  ErrorText error;             // why this cannot be saved; empty when it can
 };
 
 // Checks a folder text and a file name typed into the in-window dialog.
@@ -94,7 +101,7 @@ struct InWindowSave {
   std::string listed_folder;  // the folder `listing` belongs to
   FolderListing listing;
   std::optional<std::filesystem::path> confirm;  // the existing file waiting for "取代"
-  std::string error;
+  ErrorText error;                               // why the last "存檔" could not save
 };
 
 // One save dialog at a time.
@@ -111,15 +118,19 @@ class SaveDialog {
   // Desktop dialog: the chosen path once it was given (with the extension). A dialog that
   // failed gives way to the in-window one; a name that had to get its extension and then names
   // an existing file goes to the in-window dialog for the overwrite question.
-  std::optional<std::string> poll_desktop();
+  ChosenPath poll_desktop();
 
   // In-window actions.
+  // Reads the folder the folder text names (trimmed; "." when blank) unless it was read already.
+  void refresh_listing();
+  // A listed file clicked: its name becomes the file name; the question and error are cleared.
+  void pick_listed_file(const std::string& name);
   void enter_folder(const std::string& name);
   void go_up();
   // "存檔": the path when it can be written now; otherwise sets the error or the overwrite question.
-  std::optional<std::string> press_save();
+  ChosenPath press_save();
   // "取代" after the overwrite question.
-  std::optional<std::string> confirm_replace();
+  ChosenPath confirm_replace();
 
  private:
   void open_in_window(const std::filesystem::path& folder, const std::string& name);
@@ -130,6 +141,6 @@ class SaveDialog {
 
 // Draws the in-window dialog as a modal card when it is open and polls a desktop dialog; the
 // chosen path is returned once.
-std::optional<std::string> save_dialog_frame(App& app, SaveDialog& dialog);
+ChosenPath save_dialog_frame(App& app, SaveDialog& dialog);
 
 }  // namespace lingban

@@ -1,8 +1,9 @@
-# Collects the non-ASCII runs of the program's sources into one string literal, so the interface
-# font atlas holds every character the program itself can show.
-# Arguments: -DSRC=<src folder> -DOUT=<generated .cpp>
+# Collects the non-ASCII runs of the program's sources and of its embedded texts into one string
+# literal, so the interface font atlas holds every character the program itself can show.
+# Arguments: -DSRC=<src folder> -DDATA=<embedded text files, ;-separated> -DOUT=<generated .cpp>
 file(GLOB_RECURSE files ${SRC}/*.cpp ${SRC}/*.h)
 list(SORT files)
+list(APPEND files ${DATA})
 set(all "")
 foreach(f IN LISTS files)
   file(READ ${f} content)

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/ui_fonts.h"
+#include "app/widgets.h"
 #include "export/export_actions.h"
 #include "gen/word_library.h"
 #include "platform/open_file.h"
@@ -30,12 +31,11 @@ void reload_word_files(App& app) {
 }
 
 void draw_word_library_row(App& app) {
-  if (ImGui::Button("匯出詞庫來改")) export_word_files(app);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("把內建詞庫存到 exe 旁邊，改好後程式會優先用你的版本");
+  if (widget::button(app.ui, "匯出詞庫來改")) export_word_files(app);
+  widget::tooltip(app.ui, "把內建詞庫存到 exe 旁邊，改好後程式會優先用你的版本", false);
   ImGui::SameLine();
-  if (ImGui::Button("重新讀取")) reload_word_files(app);
-  const std::string line = word_sources_in_use_text(app.words);
-  ImGui::TextUnformatted(line.c_str());
+  if (widget::button(app.ui, "重新讀取")) reload_word_files(app);
+  widget::text(app.ui, word_sources_in_use_text(app.words));
 }
 
 }  // namespace lingban

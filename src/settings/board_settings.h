@@ -57,6 +57,24 @@ inline constexpr float COSMOS_SECS_MIN = 10, COSMOS_SECS_MAX = 600;
 inline constexpr float COSMOS_BRIGHT_MIN = 0, COSMOS_BRIGHT_MAX = 1;
 }  // namespace limits
 
+// The ranges the settings panel's sliders and number fields offer where they are narrower than
+// what a settings file may hold (the limits above); elsewhere the panel uses the limits above.
+namespace limits {
+inline constexpr float POSTER_MM_PANEL_MAX = 22;
+inline constexpr float SINGLE_MM_PANEL_MIN = 5, SINGLE_MM_PANEL_MAX = 25;
+inline constexpr float SCREEN_PX_PANEL_MIN = 24, SCREEN_PX_PANEL_MAX = 200;
+inline constexpr float BOLD_PANEL_MAX = 1.2f;
+inline constexpr float GAP_PANEL_MAX = 1.6f;
+inline constexpr float HALO_AMT_PANEL_MIN = 0.05f;
+inline constexpr float LINK_SECS_PANEL_MAX = 3;
+// Largest centre diameter by product (the poster's is CENTER_MM_MAX).
+inline constexpr float CENTER_MM_SINGLE_PANEL_MAX = 150, CENTER_MM_SCREEN_PANEL_MAX = 200;
+// Largest outer-ring diameter by product (the full screen's is OUTER_MM_MAX).
+inline constexpr float OUTER_MM_POSTER_PANEL_MAX = 380, OUTER_MM_SINGLE_PANEL_MAX = 190;
+// Full-screen size fields, pixels.
+inline constexpr uint32_t SCREEN_W_PANEL_MIN = 320, SCREEN_H_PANEL_MIN = 240, SCREEN_SIDE_PANEL_MAX = 8192;
+}  // namespace limits
+
 struct BoardSettings {
   // Text and identity.
   std::string center = "靈";

@@ -1,0 +1,101 @@
+#include "app/widgets.h"
+
+#include <imgui_stdlib.h>
+
+#include "app/ui_fonts.h"
+
+namespace lingban::widget {
+
+void note(UiFonts* fonts, std::string_view text) {
+  if (fonts) fonts->note(text);
+}
+
+void text(UiFonts* fonts, std::string_view s, bool wrap) {
+  note(fonts, s);
+  if (wrap) ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(s.data(), s.data() + s.size());
+  if (wrap) ImGui::PopTextWrapPos();
+}
+
+void coloured_text(UiFonts* fonts, ImU32 colour, std::string_view s, bool wrap) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  text(fonts, s, wrap);
+  ImGui::PopStyleColor();
+}
+
+void sized_text(UiFonts* fonts, float points, ImU32 colour, std::string_view s) {
+  if (fonts) ImGui::PushFont(fonts->at(points));
+  coloured_text(fonts, colour, s);
+  if (fonts) ImGui::PopFont();
+}
+
+void tooltip(UiFonts* fonts, const char* s, bool when_disabled) {
+  if (!ImGui::IsItemHovered(when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : ImGuiHoveredFlags_None)) return;
+  note(fonts, s);
+  ImGui::SetTooltip("%s", s);
+}
+
+bool button(UiFonts* fonts, const char* label, ImVec2 size) {
+  note(fonts, label);
+  return ImGui::Button(label, size);
+}
+
+bool small_button(UiFonts* fonts, const char* label) {
+  note(fonts, label);
+  return ImGui::SmallButton(label);
+}
+
+bool checkbox(UiFonts* fonts, const char* label, bool* value) {
+  note(fonts, label);
+  return ImGui::Checkbox(label, value);
+}
+
+bool radio_button(UiFonts* fonts, const char* label, bool active) {
+  note(fonts, label);
+  return ImGui::RadioButton(label, active);
+}
+
+bool selectable(UiFonts* fonts, const char* label, bool selected, ImGuiSelectableFlags flags) {
+  note(fonts, label);
+  return ImGui::Selectable(label, selected, flags);
+}
+
+bool begin_combo(UiFonts* fonts, const char* label, const char* preview) {
+  note(fonts, label);
+  note(fonts, preview);
+  return ImGui::BeginCombo(label, preview);
+}
+
+bool collapsing_header(UiFonts* fonts, const char* label) {
+  note(fonts, label);
+  return ImGui::CollapsingHeader(label);
+}
+
+bool input_text(UiFonts* fonts, const char* label, std::string* value, ImGuiInputTextFlags flags) {
+  note(fonts, label);
+  note(fonts, *value);
+  return ImGui::InputText(label, value, flags);
+}
+
+bool input_text_with_hint(UiFonts* fonts, const char* label, const char* hint, std::string* value) {
+  note(fonts, label);
+  note(fonts, hint);
+  note(fonts, *value);
+  return ImGui::InputTextWithHint(label, hint, value);
+}
+
+bool slider_float(UiFonts* fonts, const char* label, float* value, float lo, float hi, const char* format,
+                  ImGuiSliderFlags flags) {
+  note(fonts, label);
+  note(fonts, format);
+  return ImGui::SliderFloat(label, value, lo, hi, format, flags);
+}
+
+bool drag_u32(UiFonts* fonts, const char* label, uint32_t* value, float speed, uint32_t lo, uint32_t hi,
+              const char* format, ImGuiSliderFlags flags) {
+  note(fonts, label);
+  note(fonts, format);
+  return ImGui::DragScalar(label, ImGuiDataType_U32, value, speed, &lo, &hi, format, flags);
+}
+
+}  // namespace lingban::widget
