@@ -9,6 +9,7 @@
 
 #include "app/draw.h"
 #include "app/gl_util.h"
+#include "app/halo_painter.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
 
@@ -146,6 +147,9 @@ void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cache.texture)), ImVec2(page.x, page.y),
                  ImVec2(page.right(), page.bottom()));
     end_premultiplied(dl);
+  }
+  if (st.mode == LayoutMode::Screen) {
+    draw_halo(dl, board.centre_circles, {{page.x, page.y}, s, ui_scale()}, ImGui::GetTime(), halo_settings(st));
   }
 
   // 6. The selected circle on the circle page.
