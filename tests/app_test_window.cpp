@@ -77,18 +77,21 @@ ChildResult run(const std::vector<std::string>& argv, const std::vector<std::str
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A display number nobody uses.
-    for (int n = 91; n < 160; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = n;
-        break;
-      }
-    }
-    ASSERT_GT(display_, 0);
-    const std::string d = ":" + std::to_string(display_);
-    xvfb_ = spawn({"/usr/bin/Xvfb", d, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, child_env({}),
-                  "/dev/null");
+    // Xvfb picks a display number nobody uses and writes it to the pipe, so test programs run
+    // side by side never share (and tear down) one server.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = test::spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+                         "-nolisten", "tcp"},
+                        child_env({}), -1, "/dev/null", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
     ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
+    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
+    display_ = std::stoi(number);
     const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display_);
     const auto t0 = Clock::now();
     while (!fs::exists(socket) && Clock::now() - t0 < std::chrono::seconds(15)) {
