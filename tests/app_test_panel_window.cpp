@@ -259,6 +259,9 @@ TEST_F(PanelWindowTest, PanelOfEachProductIsDrawn) {
     s.mode = c.mode;
     s.cosmos_on = c.cosmos;
     s.halo = c.halo ? 1 : 0;
+    // The halo controls show, but at intensity 0 no halo is drawn: a live halo never lets the
+    // picture settle.
+    s.halo_amt = 0;
     s.outer_on = true;
     start(s);
     const Image top = window_picture();

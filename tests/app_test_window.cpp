@@ -1,6 +1,6 @@
 // The real window under Xvfb (started here) with Mesa's software OpenGL: screenshot runs of the
-// three products and of cosmos scenes behind the full-screen product, the start without a
-// display, and an idle window that draws nothing.
+// three products, of cosmos scenes behind the full-screen product and of the centre halo, the
+// start without a display, and an idle window that draws nothing.
 //
 // The program runs from a copy of the executable in a temporary folder, so its program folder
 // (settings file and the rest) is that folder and nothing lands in the build tree.
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -76,18 +77,21 @@ ChildResult run(const std::vector<std::string>& argv, const std::vector<std::str
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A display number nobody uses.
-    for (int n = 91; n < 160; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = n;
-        break;
-      }
-    }
-    ASSERT_GT(display_, 0);
-    const std::string d = ":" + std::to_string(display_);
-    xvfb_ = spawn({"/usr/bin/Xvfb", d, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, child_env({}),
-                  "/dev/null");
+    // Xvfb picks a display number nobody uses and writes it to the pipe, so test programs run
+    // side by side never share (and tear down) one server.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = test::spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+                         "-nolisten", "tcp"},
+                        child_env({}), -1, "/dev/null", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
     ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
+    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
+    display_ = std::stoi(number);
     const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display_);
     const auto t0 = Clock::now();
     while (!fs::exists(socket) && Clock::now() - t0 < std::chrono::seconds(15)) {
@@ -278,6 +282,86 @@ TEST_F(WindowTest, ForcedCosmosScenesShowBehindTheScreenBoard) {
       EXPECT_GT(d, 2.0) << "scenes " << scenes[i] << " and " << scenes[j];
     }
   }
+}
+
+// The centre halo over the full-screen product's preview: light around the centre circle with
+// "金光" and "七彩光" that a run without the halo does not have, and nothing far from it.
+TEST_F(WindowTest, TheHaloShinesAroundTheCentreCircleOnly) {
+  const fs::path settings = folder_ / "設定.ini";
+  struct RemoveAtEnd {
+    fs::path p;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove(p, ec);
+    }
+  } remove_settings{settings};
+  auto shoot = [&](int halo, Image& img) {
+    {
+      std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+      out << "seed=20240601\nnotice_seen=1\n";
+    }
+    const fs::path shot = folder_ / ("halo" + std::to_string(halo) + ".png");
+    const ChildResult r =
+        run({exe_.string(), "--mode", "screen", "--halo", std::to_string(halo), "--shot", shot.string()},
+            display_env(), 30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_png(shot.string(), img), "");
+  };
+  Image plain, gold, rainbow;
+  shoot(0, plain);
+  shoot(1, gold);
+  shoot(2, rainbow);
+  ASSERT_GT(plain.width, 0u);
+  ASSERT_EQ(gold.width, plain.width);
+  ASSERT_EQ(rainbow.width, plain.width);
+
+  // The centre circle is the white disc of the black-themed board in the preview pane.
+  double sx = 0, sy = 0, n = 0;
+  for (uint32_t y = 16; y + 40 < plain.height; ++y) {
+    for (uint32_t x = 386; x + 16 < plain.width; ++x) {
+      const uint8_t* p = plain.pixel(x, y);
+      if (p[0] < 240 || p[1] < 240 || p[2] < 240) continue;
+      sx += x;
+      sy += y;
+      n += 1;
+    }
+  }
+  ASSERT_GT(n, 100) << "no centre circle in the preview";
+  const double cx = sx / n, cy = sy / n, r = std::sqrt(n / std::numbers::pi);
+
+  // Mean absolute difference from the plain run, near the circle (1.1 to 2.5 radii) and far from
+  // it (beyond 8 radii, where no ray, ring or dot of length 3 reaches).
+  struct Diff {
+    double near = 0, far = 0;
+  };
+  auto diff = [&](const Image& a, const Image& b) {
+    double near = 0, far = 0, nn = 0, nf = 0;
+    for (uint32_t y = 16; y + 40 < a.height; ++y) {
+      for (uint32_t x = 386; x + 16 < a.width; ++x) {
+        const double d = std::hypot(x - cx, y - cy) / r;
+        if (!(d > 1.1 && d < 2.5) && !(d > 8)) continue;
+        const uint8_t *p = a.pixel(x, y), *q = b.pixel(x, y);
+        double sum = 0;
+        for (int c = 0; c < 3; ++c) sum += std::abs(static_cast<int>(p[c]) - static_cast<int>(q[c]));
+        if (d < 8) {
+          near += sum / 3;
+          nn += 1;
+        } else {
+          far += sum / 3;
+          nf += 1;
+        }
+      }
+    }
+    return Diff{nn ? near / nn : 0, nf ? far / nf : 0};
+  };
+  const Diff g = diff(gold, plain), w = diff(rainbow, plain), gw = diff(rainbow, gold);
+  std::printf("[ halo ] centre (%.0f, %.0f) radius %.1f; gold %.2f near / %.3f far, rainbow %.2f / %.3f, "
+              "rainbow vs gold %.2f near\n", cx, cy, r, g.near, g.far, w.near, w.far, gw.near);
+  EXPECT_GT(g.near, 20.0) << "gold light around the circle";
+  EXPECT_GT(w.near, 20.0) << "rainbow light around the circle";
+  EXPECT_GT(gw.near, 10.0) << "the two palettes differ";
+  EXPECT_LT(g.far, 0.5) << "nothing far from the circle";
+  EXPECT_LT(w.far, 0.5);
 }
 
 TEST_F(WindowTest, AShotThatCannotBeWrittenFails) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/halo_mesh.h"
 #include "cosmos/shader_source.h"
 #include "layout/placement.h"
 #include "platform/display.h"
@@ -60,7 +61,8 @@ bool wants_continuous_frames(const App& app) {
   const BoardSettings& s = app.settings;
   const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
   if (!screen_view || app.shot_path) return false;
-  return (s.cosmos_on && app.cosmos_program.ready()) || (!app.board.centre_circles.empty() && s.halo != 0);
+  const Board& shown = app.fullscreen ? app.fullscreen->board : app.board;
+  return (s.cosmos_on && app.cosmos_program.ready()) || halo_shows(shown.centre_circles, halo_settings(s));
 }
 
 void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFont font, WordLibrary words) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame.h"
+#include "app/halo_painter.h"
 #include "app/panel_logic.h"
 #include "app/preview.h"
 #include "app/style.h"
@@ -42,6 +43,11 @@ void draw_fullscreen_view(App& app) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
   add_cosmos(app, ImGui::GetWindowDrawList(), {vp->Pos.x, vp->Pos.y, vp->Size.x, vp->Size.y});
+  const Board& shown = app.fullscreen->board;
+  if (const auto fit = fit_page({vp->Pos.x, vp->Pos.y, vp->Size.x, vp->Size.y}, shown.page_w, shown.page_h)) {
+    draw_halo(ImGui::GetWindowDrawList(), shown.centre_circles, {{fit->page.x, fit->page.y}, fit->scale, ui_scale()},
+              ImGui::GetTime(), halo_settings(app.settings));
+  }
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();

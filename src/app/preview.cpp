@@ -9,6 +9,7 @@
 
 #include "app/draw.h"
 #include "app/gl_util.h"
+#include "app/halo_painter.h"
 #include "app/style.h"
 #include "app/ui_fonts.h"
 
@@ -124,6 +125,11 @@ void draw_board_image(App& app, ImDrawList* dl, const PageFit& fit, bool circle_
     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cache.texture)), ImVec2(page.x, page.y),
                  ImVec2(page.right(), page.bottom()));
     end_premultiplied(dl);
+  }
+  // The centre halo shines over the full-screen board only (never in an export).
+  if (app.settings.mode == LayoutMode::Screen) {
+    draw_halo(dl, board.centre_circles, {{page.x, page.y}, fit.scale, ui_scale()}, ImGui::GetTime(),
+              halo_settings(app.settings));
   }
 }
 
