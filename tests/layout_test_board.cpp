@@ -128,7 +128,7 @@ TEST(Board, MustAppearWordsAreScattered) {
       SCOPED_TRACE(std::string(prod.name) + " seed " + std::to_string(seed));
       const BoardSettings s = settings_for(prod, seed);
       const LayoutParams p = params_for(s);
-      const Board board = place_board(p, lib, cjk_glyph);
+      const Board board = build_board(p, lib, cjk_glyph);
       const std::u32string text = board_text(board);
       const std::set<char32_t> present(text.begin(), text.end());
       repeated += text.size() - present.size();

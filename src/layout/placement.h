@@ -43,12 +43,16 @@ BoardPlan plan_board(const LayoutParams& params, const HasGlyph& has_glyph);
 Board finish_board(BoardPlan plan, const std::vector<std::optional<uint32_t>>& choices, float cell);
 
 // The whole board: plan_board, the character assignment, finish_board.
-Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph);
+Board build_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph);
+// The earlier name of the call above, kept while the batch export still uses it.
+inline Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph) {
+  return build_board(params, library, has_glyph);
+}
 
 // What the character assignment needs from the layout parameters.
 AssignParams assign_params(const LayoutParams& params);
 
-// Convenience for callers that start from settings: build_layout_params + place_board.
+// Convenience for callers that start from settings: build_layout_params + build_board.
 // px_per_mm is the full-screen density (ignored on paper).
 Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm);
