@@ -22,7 +22,7 @@ const WordLibrary& builtin() {
 }
 
 Board make(const BoardSettings& s, const WordLibrary& lib = builtin()) {
-  return build_board(s, s.mode, lib, cjk_glyph, SCREEN_DENSITY);
+  return place_board(s, s.mode, lib, cjk_glyph, SCREEN_DENSITY);
 }
 
 std::vector<Placement> regular(const Board& b, float cell) {
@@ -128,7 +128,7 @@ TEST(Board, MustAppearWordsAreScattered) {
       SCOPED_TRACE(std::string(prod.name) + " seed " + std::to_string(seed));
       const BoardSettings s = settings_for(prod, seed);
       const LayoutParams p = params_for(s);
-      const Board board = build_board(p, lib, cjk_glyph);
+      const Board board = place_board(p, lib, cjk_glyph);
       const std::u32string text = board_text(board);
       const std::set<char32_t> present(text.begin(), text.end());
       repeated += text.size() - present.size();

@@ -330,16 +330,16 @@ AssignParams assign_params(const LayoutParams& p) {
   return a;
 }
 
-Board build_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph) {
+Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph) {
   BoardPlan plan = plan_board(params, has_glyph);
   const std::vector<std::optional<uint32_t>> choices =
       assign_characters(plan.slots, plan.used, assign_params(params), library, has_glyph);
   return finish_board(std::move(plan), choices, params.cell);
 }
 
-Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+Board place_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm) {
-  return build_board(build_layout_params(settings, mode, px_per_mm), library, has_glyph);
+  return place_board(build_layout_params(settings, mode, px_per_mm), library, has_glyph);
 }
 
 }  // namespace lingban

@@ -43,18 +43,19 @@ BoardPlan plan_board(const LayoutParams& params, const HasGlyph& has_glyph);
 Board finish_board(BoardPlan plan, const std::vector<std::optional<uint32_t>>& choices, float cell);
 
 // The whole board: plan_board, the character assignment, finish_board.
-Board build_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph);
-// The earlier name of the call above, kept while the batch export still uses it.
-inline Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph) {
-  return build_board(params, library, has_glyph);
-}
+Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph);
 
 // What the character assignment needs from the layout parameters.
 AssignParams assign_params(const LayoutParams& params);
 
-// Convenience for callers that start from settings: build_layout_params + build_board.
+// The same for callers that start from settings: build_layout_params + place_board.
 // px_per_mm is the full-screen density (ignored on paper).
-Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+Board place_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm);
+// The earlier name of the call above, kept while the window and the benchmarks still use it.
+inline Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+                         const HasGlyph& has_glyph, float px_per_mm) {
+  return place_board(settings, mode, library, has_glyph, px_per_mm);
+}
 
 }  // namespace lingban

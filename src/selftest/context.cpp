@@ -75,7 +75,7 @@ BoardCase Context::build(const BoardSettings& s, LayoutMode mode, const WordLibr
   const LayoutParams params = build_layout_params(s, mode, screen_density());
   const BoardPlan plan = plan_board(params, has_glyph_);
   BoardCase bc;
-  bc.board = build_board(params, library ? *library : builtin_, has_glyph_);
+  bc.board = place_board(params, library ? *library : builtin_, has_glyph_);
   bc.seed = params.seed;
   bc.cell = params.cell;
   bc.gap = params.gap;
