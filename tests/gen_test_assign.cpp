@@ -1,5 +1,13 @@
 // Character assignment: fixed groups, must-appear words (present, spread, cut and dropped), the
 // radical-ordered arrangement, the used set, and the nearest-slot search behind the scattering.
+//
+// Index of this file:
+//   helpers            slot tables and board checks shared by the tests below
+//   fixed groups       FixedGroups, the groups on the first slots
+//   must-appear words  present and spread, small libraries, cut and dropped
+//   rules              the used set, fixed words whole, glyphless characters, radical order
+//   golden boards      whole assignments compared with stored results
+//   scattering search  the indexed nearest-slot search against the exhaustive one
 
 #include <gtest/gtest.h>
 
@@ -77,6 +85,8 @@ double cells_apart(const Shape& s, size_t a, size_t b) {
   return pitches_apart(s.slots[a], s.slots[b], s.params.cell * s.params.gap) * s.params.gap;
 }
 
+// ---- fixed groups -------------------------------------------------------------------------------
+
 TEST(FixedGroups, TwelveContiguousGroupsInSeedOrder) {
   const std::vector<std::u32string_view> base = {
       U"零一二三四五六七八九", U"農國曆", U"陰陽", U"金木水火土", U"年月日時",
@@ -121,6 +131,8 @@ TEST(AssignCharacters, FixedGroupsFillTheFirstSlots) {
 }
 
 // 28 must-appear words before the built-in library, on five products and seven seeds.
+// ---- must-appear words --------------------------------------------------------------------------
+
 TEST(AssignCharacters, MustAppearWordsPresentAndSpread) {
   WordLibrary lib = builtin();
   for (std::u32string_view s :
@@ -235,6 +247,8 @@ TEST(AssignCharacters, MustAppearWordsCutAndDropped) {
   }
 }
 
+// ---- rules --------------------------------------------------------------------------------------
+
 TEST(AssignCharacters, UsedSetNeverPlacedFixedWordsWhole) {
   WordLibrary lib = builtin();
   lib.must_appear = {w(U"土地"), w(U"媽祖")};
@@ -316,6 +330,8 @@ TEST(AssignCharacters, RadicalOrderAfterTheGroups) {
 
 // The draw orders of the must-appear and main streams are part of what a seed means: these
 // boards must never change.
+// ---- golden boards ------------------------------------------------------------------------------
+
 TEST(AssignCharacters, GoldenBoards) {
   WordLibrary lib = builtin();
   lib.must_appear = {w(U"媽祖"), w(U"土地公"), w(U"靈")};
@@ -357,6 +373,8 @@ std::vector<Word> many_words() {
   }
   return words;
 }
+
+// ---- scattering search --------------------------------------------------------------------------
 
 TEST(ScatterMustWords, BucketSearchMatchesExhaustiveSearch) {
   const float pitch = 10 * 1.12f;

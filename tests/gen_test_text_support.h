@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gen/slot.h"
 #include "gen/word_library.h"
-#include "layout/board.h"
 
 namespace lingban::text_test {
 

@@ -22,7 +22,7 @@ const WordLibrary& builtin() {
 }
 
 Board make(const BoardSettings& s, const WordLibrary& lib = builtin()) {
-  return build_board(s, s.mode, lib, cjk_glyph, SCREEN_DENSITY);
+  return place_board(s, s.mode, lib, cjk_glyph, SCREEN_DENSITY);
 }
 
 std::vector<Placement> regular(const Board& b, float cell) {

@@ -1,9 +1,18 @@
 // Page geometry, layout parameters, furniture and free slots.
+//
+// Index of this file:
+//   helpers           slot distances and checks shared by the tests below
+//   parameters        the display query, board area, cell, corners, screen limits
+//   free slots        disc rings and the grid lattice with their order
+//   furniture         centre keep-out, outer ring, ring fill, corners, custom circles
+//   small boards      boards too small for a ring, the programming-error guard
+//   finishing         chosen characters recorded in slot order
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 
 #include "layout/layout_params.h"
@@ -15,8 +24,7 @@ namespace lingban {
 namespace {
 
 using namespace layout_test;
-
-constexpr double PI = 3.14159265358979323846;
+using std::numbers::pi;
 
 BoardPlan plan_for(const BoardSettings& s) { return plan_board(params_for(s), cjk_glyph); }
 
@@ -36,6 +44,8 @@ std::vector<int> ring_sizes(const std::vector<Slot>& slots) {
   }
   return sizes;
 }
+
+// ---- parameters ---------------------------------------------------------------------------------
 
 TEST(Display, FallbacksOfTheDisplayQuery) {
   EXPECT_FLOAT_EQ(px_per_mm_from_metrics(598, 1920), 1920.0f / 598.0f);
@@ -116,6 +126,8 @@ TEST(LayoutParams, ScreenMinimumCapsAndTexts) {
   EXPECT_EQ(params_for(s).corners, (std::array<uint32_t, 4>{NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR}));
 }
 
+// ---- free slots ---------------------------------------------------------------------------------
+
 TEST(DiscSlots, DefaultRingCounts) {
   struct Case {
     const char* product;
@@ -153,8 +165,8 @@ TEST(DiscSlots, PosterRingsCarryTheirIdentity) {
     const Slot& s = plan.slots[i];
     EXPECT_FALSE(s.on_grid);
     EXPECT_NEAR(dist(s.x, s.y, cx, cy), s.ring_radius, 1e-3);
-    const double theta = 2 * PI * s.ring_pos / s.ring_size + (s.ring % 2 ? PI / s.ring_size : 0);
-    EXPECT_NEAR(s.rotation, theta + PI, 1e-4);
+    const double theta = 2 * pi * s.ring_pos / s.ring_size + (s.ring % 2 ? pi / s.ring_size : 0);
+    EXPECT_NEAR(s.rotation, theta + pi, 1e-4);
     EXPECT_NEAR(s.x, cx + s.ring_radius * std::sin(theta), 1e-3);
     EXPECT_NEAR(s.y, cy - s.ring_radius * std::cos(theta), 1e-3);
     if (i > 0) {  // ring by ring outward, each clockwise from its start
@@ -229,7 +241,7 @@ TEST(GridSlots, CentreOutwardOrder) {
       const double dx = slot.x - cx, dy = slot.y - cy;
       const int ring = static_cast<int>(std::floor(std::max(std::fabs(dx), std::fabs(dy)) / pitch + 0.5 + 1e-4));
       double angle = std::atan2(dx / pitch, -dy / pitch);
-      if (angle < -1e-4) angle += 2 * PI;
+      if (angle < -1e-4) angle += 2 * pi;
       ASSERT_GE(ring, last_ring);
       if (ring == last_ring) { ASSERT_GT(angle, last_angle); }
       last_ring = ring;
@@ -262,6 +274,8 @@ TEST(GridSlots, CentreOutwardOrder) {
     }
   }
 }
+
+// ---- furniture ----------------------------------------------------------------------------------
 
 TEST(CentreKeepOut, NoCharacterInsideTheCentre) {
   for (const Product& prod : products()) {
@@ -399,9 +413,9 @@ TEST(Corners, DiscCornersFaceTheCentre) {
   const BoardPlan plan = plan_board(p, cjk_glyph);
   const Placement& tl = plan.board.placements[0];
   const Placement& br = plan.board.placements[2];
-  EXPECT_NEAR(tl.rotation, std::atan2(tl.x - 194, -(tl.y - 281)) + PI, 1e-5);
-  EXPECT_GT(tl.rotation, PI / 2);  // top-left: head down and to the right
-  EXPECT_NEAR(br.rotation, std::atan2(br.x - 194, -(br.y - 281)) + PI, 1e-5);
+  EXPECT_NEAR(tl.rotation, std::atan2(tl.x - 194, -(tl.y - 281)) + pi, 1e-5);
+  EXPECT_GT(tl.rotation, pi / 2);  // top-left: head down and to the right
+  EXPECT_NEAR(br.rotation, std::atan2(br.x - 194, -(br.y - 281)) + pi, 1e-5);
 }
 
 TEST(CustomCircles, TextLayoutAndKeepOut) {
@@ -477,6 +491,8 @@ TEST(CustomCircles, CircleTextRules) {
   EXPECT_FLOAT_EQ(plan_for(s).board.circle_outlines[0].r, 0.5f);
 }
 
+// ---- small boards -------------------------------------------------------------------------------
+
 TEST(SmallBoards, TooSmallForOneRing) {
   BoardSettings s = settings_for(product("screen disc"));
   s.screen_w = 320;
@@ -510,6 +526,8 @@ TEST(SmallBoardsDeathTest, ZeroCellIsAProgrammingError) {
   p.cell = 0;
   EXPECT_DEATH(plan_board(p, cjk_glyph), "invalid cell");
 }
+
+// ---- finishing ----------------------------------------------------------------------------------
 
 TEST(FinishBoard, RecordsChosenCharactersInSlotOrder) {
   BoardPlan plan = plan_for(settings_for(product("single grid")));

@@ -33,6 +33,17 @@
 //
 // Scene coordinates: origin at the centre of the target rectangle, y upward, unit = the
 // rectangle's height. Colours are linear and may exceed 1 until the tone mapping in main.
+//
+// Index of this file (each section opens with a "// ------ name" line):
+//   noise toolkit            hashes, value noise, fbm, rotations, blending helpers
+//   stars and the Milky Way  star layers, the galactic band
+//   planets                  craters, surfaces, atmospheres, halo, disc, rings
+//   the Sun
+//   galaxies                 spiral and elliptical galaxies, distant galaxy layers
+//   asteroids and meteors
+//   nebula
+//   black hole
+//   scenes                   planet scenes, scene(), main()
 
 in vec2 vUv;
 out vec4 fragColor;

@@ -15,23 +15,20 @@ namespace lingban {
 
 namespace {
 
-std::string shader_log(GLuint shader) {
+// The info log of a shader or program object: get_iv and get_log are glGetShaderiv and
+// glGetShaderInfoLog, or glGetProgramiv and glGetProgramInfoLog.
+std::string info_log(GLuint object, void (*get_iv)(GLuint, GLenum, GLint*),
+                     void (*get_log)(GLuint, GLsizei, GLsizei*, GLchar*)) {
   GLint len = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
+  get_iv(object, GL_INFO_LOG_LENGTH, &len);
   std::vector<char> buf(static_cast<size_t>(len > 0 ? len : 1) + 1, '\0');
   GLsizei got = 0;
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(buf.size()), &got, buf.data());
+  get_log(object, static_cast<GLsizei>(buf.size()), &got, buf.data());
   return std::string(buf.data(), static_cast<size_t>(got));
 }
 
-std::string program_log(GLuint program) {
-  GLint len = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
-  std::vector<char> buf(static_cast<size_t>(len > 0 ? len : 1) + 1, '\0');
-  GLsizei got = 0;
-  glGetProgramInfoLog(program, static_cast<GLsizei>(buf.size()), &got, buf.data());
-  return std::string(buf.data(), static_cast<size_t>(got));
-}
+std::string shader_log(GLuint shader) { return info_log(shader, glGetShaderiv, glGetShaderInfoLog); }
+std::string program_log(GLuint program) { return info_log(program, glGetProgramiv, glGetProgramInfoLog); }
 
 std::string gl_error_text(const char* what) {
   char code[16];

@@ -1,5 +1,5 @@
 # The GL half of the cosmos in programs that run without a window (tests, benchmarks, the
-# contact-sheet tool): the program builder and painter on a headless EGL context.
+# contact-sheet tool in tools/): the program builder and painter on a headless EGL context.
 find_package(OpenGL QUIET COMPONENTS OpenGL EGL)
 
 function(lingban_cosmos_gl target)

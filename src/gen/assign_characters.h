@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gen/has_glyph.h"
+#include "gen/slot.h"
 #include "gen/word_library.h"
-#include "layout/board.h"
 
 namespace lingban {
 

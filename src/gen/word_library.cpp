@@ -113,12 +113,8 @@ const std::vector<uint32_t>& big5_all() {
   static const std::vector<uint32_t> list = [] {
     std::vector<uint32_t> out;
     for_each_content_line(builtin_big5_fill_text(), [&](std::string_view line) {
-      for (size_t i = 0; i < line.size();) {
-        size_t len = 0;
-        const uint32_t cp = decode_utf8_at(line, i, len);
-        if (is_cjk(cp)) out.push_back(cp);
-        i += len;
-      }
+      const Word chars = cjk_of(line);
+      out.insert(out.end(), chars.begin(), chars.end());
     });
     return out;
   }();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gen/slot.h"  // Slot: the free places the layout hands to the character assignment
+
 namespace lingban {
 
 enum PlacementKind : uint8_t {
@@ -23,35 +25,20 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
-// A free place for one board character. Besides its position it carries its exact identity
-// in the lattice or ring it came from, so that distance ties between slots can be decided from
-// exact quantities instead of floating-point noise.
-struct Slot {
-  float x = 0, y = 0;
-  float rotation = 0;
-  bool on_grid = false;
-  // Grid slots: lattice column and row.
-  int32_t col = 0, row = 0;
-  // Disc slots: ring index (0 innermost), index on the ring, ring size, ring radius.
-  int32_t ring = 0, ring_pos = 0, ring_size = 0;
-  float ring_radius = 0;
-  bool operator==(const Slot&) const = default;
-};
-
 struct CentreDisc {
-  float x = 0, y = 0, r = 0;
+  float x = 0, y = 0, r = 0;  // centre and radius
   bool operator==(const CentreDisc&) const = default;
 };
 struct CentreCircle {
-  float x = 0, y = 0, r = 0, dot_radius = 0;
+  float x = 0, y = 0, r = 0, dot_radius = 0;  // centre, radius, radius of the centre dot
   bool operator==(const CentreCircle&) const = default;
 };
 struct CircleOutline {
-  float x = 0, y = 0, r = 0, line_width = 0;
+  float x = 0, y = 0, r = 0, line_width = 0;  // centre, radius, stroke width
   bool operator==(const CircleOutline&) const = default;
 };
 struct OuterRing {
-  float x = 0, y = 0, r = 0, line_width = 0;
+  float x = 0, y = 0, r = 0, line_width = 0;  // centre, radius, stroke width
   bool operator==(const OuterRing&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/display.h"
 
@@ -9,21 +10,24 @@ namespace lingban {
 
 namespace {
 
-constexpr float PI = 3.14159265358979323846f;
-constexpr float TWO_PI = 2.0f * PI;
 constexpr int ATTEMPTS_PER_PATTERN = 12;
 constexpr int MIRROR_TRIES = 40;
 constexpr float GOLDEN_ANGLE = 2.399963f;
 
 float length(float x, float y) { return std::sqrt(x * x + y * y); }
 
-// The derived quantities of one arrangement request.
+// The derived quantities of one arrangement request, in layout units.
 struct Frame {
   ArrangeArea area;
-  size_t n = 0;
-  float cx = 0, cy = 0;
-  float rmax = 0, g = 0, e = 0, d = 0;
-  float a = 0, b = 0, span = 0;
+  size_t n = 0;          // number of circles
+  float cx = 0, cy = 0;  // centre of the board area
+  float rmax = 0;        // largest circle radius
+  float g = 0;           // spacing kept between circles (area.spacing)
+  float e = 0;           // edge margin: least distance from a circle centre to the page edge
+  float d = 0;           // pitch: centre distance of two largest circles one spacing apart
+  float a = 0;           // innermost radius a circle centre may take around the board centre
+  float b = 0;           // outermost such radius (at least a)
+  float span = 0;        // b − a
   float corner_size = 0;
   bool has_corners = false;
 
@@ -31,15 +35,15 @@ struct Frame {
   // Least ring radius that keeps j circles one pitch apart.
   float ring_min(size_t j) const {
     if (j < 2) return 0;
-    return d / (2 * std::sin(PI / static_cast<float>(j)));
+    return d / (2 * std::sin(std::numbers::pi_v<float> / static_cast<float>(j)));
   }
 };
 
 // Fresh random values of one attempt.
 struct Draw {
-  float u = 0, u1 = 0, u2 = 0;
-  bool bit = false;
-  float phi = 0;
+  float u = 0, u1 = 0, u2 = 0;  // uniform fractions in [0, 1): size, inner ring, outer ring or offset
+  bool bit = false;             // a coin flip (which side, which variant)
+  float phi = 0;                // starting angle, radians
 };
 
 Draw draw_attempt(SplitMix64& rng, size_t n) {
@@ -53,131 +57,174 @@ Draw draw_attempt(SplitMix64& rng, size_t n) {
       dr.phi = 0;
       break;
     case 1:
-      dr.phi = PI / static_cast<float>(n);
+      dr.phi = std::numbers::pi_v<float> / static_cast<float>(n);
       break;
     default:
-      dr.phi = TWO_PI * fraction(rng);
+      dr.phi = 2 * std::numbers::pi_v<float> * fraction(rng);
       break;
   }
   return dr;
 }
 
-std::vector<Vec2> pattern_positions(int pattern, const Frame& f, const Draw& dr, SplitMix64& rng) {
+// ---- The seven patterns: candidate centres for the f.n circles ----
+
+// 環繞一圈: one ring around the centre.
+void ring_positions(const Frame& f, const Draw& dr, std::vector<Vec2>& pos) {
+  const size_t n = f.n;
+  const float mn = f.ring_min(n);
+  const float rho = std::min(std::max(f.a + dr.u * f.span, mn), std::max(f.b, mn));
+  for (size_t i = 0; i < n; ++i) {
+    pos.push_back(f.polar(rho, dr.phi + 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n)));
+  }
+}
+
+// 內外雙環: an inner ring and an outer ring turned half a step.
+void double_ring_positions(const Frame& f, const Draw& dr, std::vector<Vec2>& pos) {
+  const size_t n = f.n;
+  size_t n1 = n / 2;
+  if (!dr.bit && n1 > 0) --n1;
+  const size_t n2 = n - n1;
+  const float rho1 = std::max(f.a + dr.u1 * 0.4f * f.span, f.ring_min(n1));
+  for (size_t i = 0; i < n1; ++i) {
+    const float theta = dr.phi + 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n1);
+    pos.push_back(f.polar(rho1, theta));
+  }
+  const float base = rho1 + f.d;
+  const float lo = std::max(base, 0.8f * f.b), hi = std::max(f.b, base);
+  const float rho2 = std::max(lo + dr.u2 * (hi - lo), f.ring_min(n2));
+  for (size_t j = 0; j < n2; ++j) {
+    const float theta = dr.phi + std::numbers::pi_v<float> / static_cast<float>(n2) +
+                        2 * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(n2);
+    pos.push_back(f.polar(rho2, theta));
+  }
+}
+
+// 向日葵螺旋: a sunflower spiral, one golden angle per circle.
+void sunflower_positions(const Frame& f, const Draw& dr, std::vector<Vec2>& pos) {
+  const size_t n = f.n;
+  const float scale = (0.8f + 0.2f * dr.u) * f.span;
+  for (size_t u = 0; u < n; ++u) {
+    const float rho = std::sqrt((static_cast<float>(u) + 0.5f) / static_cast<float>(n)) * scale + f.a;
+    pos.push_back(f.polar(rho, dr.phi + GOLDEN_ANGLE * static_cast<float>(u)));
+  }
+}
+
+// 方框: evenly along a rectangle inset from the page edges, clockwise from its top-left corner.
+void frame_positions(const Frame& f, const Draw& dr, std::vector<Vec2>& pos) {
   const size_t n = f.n;
   const float W = f.area.w, H = f.area.h;
+  const float ix = f.e + 0.22f * dr.u * (f.cx - f.e);
+  const float iy = f.e + 0.22f * dr.u * (f.cy - f.e);
+  const float w = W - 2 * ix, h = H - 2 * iy;
+  const float perimeter = 2 * (w + h);
+  for (size_t t = 0; t < n; ++t) {
+    const float s = (static_cast<float>(t) + dr.u2) / static_cast<float>(n) * perimeter;
+    if (s < w) {
+      pos.push_back({ix + s, iy});
+    } else if (s < w + h) {
+      pos.push_back({ix + w, iy + (s - w)});
+    } else if (s < 2 * w + h) {
+      pos.push_back({ix + w - (s - w - h), iy + h});
+    } else {
+      pos.push_back({ix, iy + h - (s - 2 * w - h)});
+    }
+  }
+}
+
+// 十字: four arms, upright or turned by an eighth of a turn, one pitch per step outward.
+void cross_positions(const Frame& f, const Draw& dr, std::vector<Vec2>& pos) {
+  const size_t n = f.n;
+  const float psi = dr.bit ? 0.0f : std::numbers::pi_v<float> / 4;
+  for (size_t v = 0; v < n; ++v) {
+    const float theta = psi + static_cast<float>(v % 4) * (std::numbers::pi_v<float> / 2);
+    const float rho = static_cast<float>(v / 4) * f.d + f.a + dr.u2 * 0.6f * f.d;
+    pos.push_back(f.polar(rho, theta));
+  }
+}
+
+// 上下兩排: two rows along the longer side (columns on a wide page), clear of the corners.
+void two_rows_positions(const Frame& f, const Draw& dr, std::vector<Vec2>& pos) {
+  const size_t n = f.n;
+  const float W = f.area.w, H = f.area.h;
+  const bool tall = H >= W;
+  const float centre = tall ? f.cy : f.cx;
+  const float t0 = f.has_corners ? 0.3f * f.g + 1.32f * f.corner_size + f.rmax : f.e;
+  const float inset = std::max(f.e + 0.12f * dr.u * (centre - f.e), t0);
+  const size_t second = n / 2, first = n - second;
+  auto row = [&](size_t k, float at) {
+    for (size_t j = 0; j < k; ++j) {
+      const float along = static_cast<float>(j) + 0.5f;
+      if (tall) {
+        pos.push_back({f.e + along * (W - 2 * f.e) / static_cast<float>(k), at});
+      } else {
+        pos.push_back({at, f.e + along * (H - 2 * f.e) / static_cast<float>(k)});
+      }
+    }
+  };
+  row(first, inset);
+  row(second, (tall ? H : W) - inset);
+}
+
+// 左右對稱: pairs mirrored about the vertical centre line (an odd circle on the line itself), each
+// pair the least overlapping of MIRROR_TRIES random tries.
+void mirror_positions(const Frame& f, const Draw& dr, SplitMix64& rng, std::vector<Vec2>& pos) {
+  const size_t n = f.n;
+  const float W = f.area.w, H = f.area.h;
+  if (n % 2 == 1) {
+    const float y = dr.bit ? f.e + dr.u2 * (f.cy - f.a - f.e) : f.cy + f.a + dr.u2 * (H - f.e - f.cy - f.a);
+    pos.push_back({f.cx, y});
+  }
+  while (pos.size() + 2 <= n) {
+    std::vector<Vec2> trial = pos;
+    trial.resize(pos.size() + 2);
+    const std::vector<float> radii(trial.size(), f.rmax);
+    float best = 0;
+    Vec2 best_left, best_right;
+    for (int k = 0; k < MIRROR_TRIES; ++k) {
+      const float x = f.e + fraction(rng) * (f.cx - f.rmax - f.g / 2 - f.e);
+      const float y = f.e + fraction(rng) * (H - 2 * f.e);
+      trial[pos.size()] = {x, y};
+      trial[pos.size() + 1] = {W - x, y};
+      const float score = overlap_penalty(f.area, trial, radii);
+      if (k == 0 || score < best) {
+        best = score;
+        best_left = {x, y};
+        best_right = {W - x, y};
+      }
+      if (score == 0) break;
+    }
+    pos.push_back(best_left);
+    pos.push_back(best_right);
+  }
+}
+
+// The candidate centres of one attempt at a pattern. Only the mirror pattern draws further
+// values from rng.
+std::vector<Vec2> pattern_positions(int pattern, const Frame& f, const Draw& dr, SplitMix64& rng) {
   std::vector<Vec2> pos;
-  pos.reserve(n);
+  pos.reserve(f.n);
   switch (pattern) {
-    case ARRANGE_RING: {
-      const float mn = f.ring_min(n);
-      const float rho = std::min(std::max(f.a + dr.u * f.span, mn), std::max(f.b, mn));
-      for (size_t i = 0; i < n; ++i) {
-        pos.push_back(f.polar(rho, dr.phi + TWO_PI * static_cast<float>(i) / static_cast<float>(n)));
-      }
+    case ARRANGE_RING:
+      ring_positions(f, dr, pos);
       break;
-    }
-    case ARRANGE_DOUBLE_RING: {
-      size_t n1 = n / 2;
-      if (!dr.bit && n1 > 0) --n1;
-      const size_t n2 = n - n1;
-      const float rho1 = std::max(f.a + dr.u1 * 0.4f * f.span, f.ring_min(n1));
-      for (size_t i = 0; i < n1; ++i) {
-        pos.push_back(f.polar(rho1, dr.phi + TWO_PI * static_cast<float>(i) / static_cast<float>(n1)));
-      }
-      const float base = rho1 + f.d;
-      const float lo = std::max(base, 0.8f * f.b), hi = std::max(f.b, base);
-      const float rho2 = std::max(lo + dr.u2 * (hi - lo), f.ring_min(n2));
-      for (size_t j = 0; j < n2; ++j) {
-        const float theta = dr.phi + PI / static_cast<float>(n2) + TWO_PI * static_cast<float>(j) / static_cast<float>(n2);
-        pos.push_back(f.polar(rho2, theta));
-      }
+    case ARRANGE_DOUBLE_RING:
+      double_ring_positions(f, dr, pos);
       break;
-    }
-    case ARRANGE_SUNFLOWER: {
-      const float scale = (0.8f + 0.2f * dr.u) * f.span;
-      for (size_t u = 0; u < n; ++u) {
-        const float rho = std::sqrt((static_cast<float>(u) + 0.5f) / static_cast<float>(n)) * scale + f.a;
-        pos.push_back(f.polar(rho, dr.phi + GOLDEN_ANGLE * static_cast<float>(u)));
-      }
+    case ARRANGE_SUNFLOWER:
+      sunflower_positions(f, dr, pos);
       break;
-    }
-    case ARRANGE_FRAME: {
-      const float ix = f.e + 0.22f * dr.u * (f.cx - f.e);
-      const float iy = f.e + 0.22f * dr.u * (f.cy - f.e);
-      const float w = W - 2 * ix, h = H - 2 * iy;
-      const float perimeter = 2 * (w + h);
-      for (size_t t = 0; t < n; ++t) {
-        const float s = (static_cast<float>(t) + dr.u2) / static_cast<float>(n) * perimeter;
-        if (s < w) {
-          pos.push_back({ix + s, iy});
-        } else if (s < w + h) {
-          pos.push_back({ix + w, iy + (s - w)});
-        } else if (s < 2 * w + h) {
-          pos.push_back({ix + w - (s - w - h), iy + h});
-        } else {
-          pos.push_back({ix, iy + h - (s - 2 * w - h)});
-        }
-      }
+    case ARRANGE_FRAME:
+      frame_positions(f, dr, pos);
       break;
-    }
-    case ARRANGE_CROSS: {
-      const float psi = dr.bit ? 0.0f : PI / 4;
-      for (size_t v = 0; v < n; ++v) {
-        const float theta = psi + static_cast<float>(v % 4) * (PI / 2);
-        const float rho = static_cast<float>(v / 4) * f.d + f.a + dr.u2 * 0.6f * f.d;
-        pos.push_back(f.polar(rho, theta));
-      }
+    case ARRANGE_CROSS:
+      cross_positions(f, dr, pos);
       break;
-    }
-    case ARRANGE_TWO_ROWS: {
-      const bool tall = H >= W;
-      const float centre = tall ? f.cy : f.cx;
-      const float t0 = f.has_corners ? 0.3f * f.g + 1.32f * f.corner_size + f.rmax : f.e;
-      const float inset = std::max(f.e + 0.12f * dr.u * (centre - f.e), t0);
-      const size_t second = n / 2, first = n - second;
-      auto row = [&](size_t k, float at) {
-        for (size_t j = 0; j < k; ++j) {
-          const float along = static_cast<float>(j) + 0.5f;
-          if (tall) {
-            pos.push_back({f.e + along * (W - 2 * f.e) / static_cast<float>(k), at});
-          } else {
-            pos.push_back({at, f.e + along * (H - 2 * f.e) / static_cast<float>(k)});
-          }
-        }
-      };
-      row(first, inset);
-      row(second, (tall ? H : W) - inset);
+    case ARRANGE_TWO_ROWS:
+      two_rows_positions(f, dr, pos);
       break;
-    }
-    case ARRANGE_MIRROR: {
-      if (n % 2 == 1) {
-        const float y = dr.bit ? f.e + dr.u2 * (f.cy - f.a - f.e) : f.cy + f.a + dr.u2 * (H - f.e - f.cy - f.a);
-        pos.push_back({f.cx, y});
-      }
-      while (pos.size() + 2 <= n) {
-        std::vector<Vec2> trial = pos;
-        trial.resize(pos.size() + 2);
-        const std::vector<float> radii(trial.size(), f.rmax);
-        float best = 0;
-        Vec2 best_left, best_right;
-        for (int k = 0; k < MIRROR_TRIES; ++k) {
-          const float x = f.e + fraction(rng) * (f.cx - f.rmax - f.g / 2 - f.e);
-          const float y = f.e + fraction(rng) * (H - 2 * f.e);
-          trial[pos.size()] = {x, y};
-          trial[pos.size() + 1] = {W - x, y};
-          const float score = overlap_penalty(f.area, trial, radii);
-          if (k == 0 || score < best) {
-            best = score;
-            best_left = {x, y};
-            best_right = {W - x, y};
-          }
-          if (score == 0) break;
-        }
-        pos.push_back(best_left);
-        pos.push_back(best_right);
-      }
+    case ARRANGE_MIRROR:
+      mirror_positions(f, dr, rng, pos);
       break;
-    }
     default:
       break;
   }

@@ -67,7 +67,7 @@ uint32_t first_cjk(std::string_view text);
 
 // Board area W × H of a product, in layout units.
 struct PageSize {
-  float w = 0, h = 0;
+  float w = 0, h = 0;  // width and height
 };
 PageSize board_area(const BoardSettings& s, LayoutMode mode);
 

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 #include "settings/text_syntax.h"
 
 namespace lingban {
 
 namespace {
-
-constexpr float PI = 3.14159265358979323846f;
-constexpr float TWO_PI = 2.0f * PI;
 
 // floor(v) as a count: NaN and negative values give 0, and the count is capped so that absurd
 // board sizes cannot overflow the integer.
@@ -43,15 +41,13 @@ void remove_corner_boxes(std::vector<Slot>& slots, const std::vector<Placement>&
   }
 }
 
-std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>& corners, Board& board) {
-  const float W = p.page_w, H = p.page_h, c = p.cell;
-  const float pitch = c * p.gap;
-  const float cx = W / 2, cy = H / 2;
-  const int32_t cols = std::max(floor_count(W / pitch), 1);
-  const int32_t rows = std::max(floor_count(H / pitch), 1);
-  const float x0 = (W - static_cast<float>(cols) * pitch) / 2 + pitch / 2;
-  const float y0 = (H - static_cast<float>(rows) * pitch) / 2 + pitch / 2;
-  const auto slot_at = [&](int32_t k, int32_t j) {
+// The square lattice of a grid board: cols × rows points one pitch apart, centred on the page.
+struct Lattice {
+  int32_t cols = 1, rows = 1;
+  float x0 = 0, y0 = 0;  // centre of the top-left point
+  float pitch = 0;
+
+  Slot at(int32_t k, int32_t j) const {
     Slot s;
     s.x = x0 + static_cast<float>(k) * pitch;
     s.y = y0 + static_cast<float>(j) * pitch;
@@ -60,48 +56,77 @@ std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>
     s.col = k;
     s.row = j;
     return s;
-  };
+  }
+  size_t index(int32_t k, int32_t j) const {
+    return static_cast<size_t>(j) * static_cast<size_t>(cols) + static_cast<size_t>(k);
+  }
+};
 
+Lattice grid_lattice(const LayoutParams& p) {
+  const float W = p.page_w, H = p.page_h;
+  Lattice g;
+  g.pitch = p.cell * p.gap;
+  g.cols = std::max(floor_count(W / g.pitch), 1);
+  g.rows = std::max(floor_count(H / g.pitch), 1);
+  g.x0 = (W - static_cast<float>(g.cols) * g.pitch) / 2 + g.pitch / 2;
+  g.y0 = (H - static_cast<float>(g.rows) * g.pitch) / 2 + g.pitch / 2;
+  return g;
+}
+
+// The centre circle and the outer ring of a grid board; returns the radius the lattice keeps
+// clear of around the centre (0 when nothing is there).
+float grid_centre_furniture(const LayoutParams& p, Board& board) {
+  const float W = p.page_w, H = p.page_h;
+  const float cx = W / 2, cy = H / 2;
   float keep = p.centre_circle_on ? p.centre_radius : 0.0f;
   if (p.centre_circle_on) {
     board.centre_circles.push_back({cx, cy, p.centre_radius, std::min(p.dot_max, 0.3f * p.centre_radius)});
   }
   if (keep < p.outer_radius) {
     keep = std::min(p.outer_radius, 0.47f * std::min(W, H));
-    board.outer_rings.push_back({cx, cy, keep, std::max(0.03f * c, 0.4f * p.dot_max)});
+    board.outer_rings.push_back({cx, cy, keep, std::max(0.03f * p.cell, 0.4f * p.dot_max)});
   }
+  return keep;
+}
 
-  // Lattice points left free by the corner boxes and the centre.
-  const float corner_half = 0.55f * p.corner_size + pitch / 2;
-  const float centre_limit = 0.08f * c + keep;
-  std::vector<uint8_t> free(static_cast<size_t>(cols) * static_cast<size_t>(rows), 1);
-  size_t free_count = 0;
-  for (int32_t j = 0; j < rows; ++j) {
-    for (int32_t k = 0; k < cols; ++k) {
-      const Slot s = slot_at(k, j);
+// One flag per lattice point (Lattice::index): 1 where the point is clear of the corner boxes
+// and of the centre keep-out of radius keep.
+std::vector<uint8_t> free_lattice_points(const LayoutParams& p, const Lattice& g, const std::vector<Placement>& corners,
+                                         float keep) {
+  const float cx = p.page_w / 2, cy = p.page_h / 2;
+  const float corner_half = 0.55f * p.corner_size + g.pitch / 2;
+  const float centre_limit = 0.08f * p.cell + keep;
+  std::vector<uint8_t> free(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows), 1);
+  for (int32_t j = 0; j < g.rows; ++j) {
+    for (int32_t k = 0; k < g.cols; ++k) {
+      const Slot s = g.at(k, j);
       bool ok = true;
       for (const Placement& corner : corners) {
         if (std::fabs(s.x - corner.x) <= corner_half && std::fabs(s.y - corner.y) <= corner_half) ok = false;
       }
-      if (ok && keep > 0) ok = square_distance(s.x, s.y, pitch / 2, cx, cy) > centre_limit;
-      free[static_cast<size_t>(j) * static_cast<size_t>(cols) + static_cast<size_t>(k)] = ok ? 1 : 0;
-      free_count += ok ? 1 : 0;
+      if (ok && keep > 0) ok = square_distance(s.x, s.y, g.pitch / 2, cx, cy) > centre_limit;
+      free[g.index(k, j)] = ok ? 1 : 0;
     }
   }
+  return free;
+}
 
-  // Order: square ring by square ring from the centre, each clockwise from straight above, the
-  // ring being round(max(|x − cx|, |y − cy|) / pitch) with halves rounded away from zero.
-  // In half pitches a lattice point lies at dx = 2·col + 1 − cols, dy = 2·row + 1 − rows, so every
-  // dx has the parity of cols − 1 and every dy that of rows − 1. Ring r then holds exactly the
-  // points on the boundary of the rectangle |dx| ≤ X, |dy| ≤ Y with X = 2r (cols odd) or 2r − 1
-  // (cols even), likewise Y; walking that boundary clockwise from straight above visits them in
-  // increasing angle. Everything is integer, so exact halves and exact directions never depend
-  // on rounding.
+// The free lattice points in their fixed order: square ring by square ring from the centre, each
+// clockwise from straight above, the ring being round(max(|x − cx|, |y − cy|) / pitch) with halves
+// rounded away from zero.
+// In half pitches a lattice point lies at dx = 2·col + 1 − cols, dy = 2·row + 1 − rows, so every
+// dx has the parity of cols − 1 and every dy that of rows − 1. Ring r then holds exactly the
+// points on the boundary of the rectangle |dx| ≤ X, |dy| ≤ Y with X = 2r (cols odd) or 2r − 1
+// (cols even), likewise Y; walking that boundary clockwise from straight above visits them in
+// increasing angle. Everything is integer, so exact halves and exact directions never depend
+// on rounding.
+std::vector<Slot> centre_out_order(const Lattice& g, const std::vector<uint8_t>& free) {
+  const int32_t cols = g.cols, rows = g.rows;
   std::vector<Slot> slots;
-  slots.reserve(free_count);
+  slots.reserve(static_cast<size_t>(std::count(free.begin(), free.end(), uint8_t{1})));
   const auto emit = [&](int32_t dx, int32_t dy) {
     const int32_t k = (dx + cols - 1) / 2, j = (dy + rows - 1) / 2;
-    if (free[static_cast<size_t>(j) * static_cast<size_t>(cols) + static_cast<size_t>(k)]) slots.push_back(slot_at(k, j));
+    if (free[g.index(k, j)]) slots.push_back(g.at(k, j));
   };
   const bool cols_odd = cols % 2 == 1, rows_odd = rows % 2 == 1;
   const int32_t xmax = cols - 1, ymax = rows - 1;  // largest |dx|, |dy|
@@ -132,6 +157,13 @@ std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>
   return slots;
 }
 
+// Grid board: centre furniture, then the free lattice points from the centre outward.
+std::vector<Slot> grid_slots(const LayoutParams& p, const std::vector<Placement>& corners, Board& board) {
+  const Lattice g = grid_lattice(p);
+  const float keep = grid_centre_furniture(p, board);
+  return centre_out_order(g, free_lattice_points(p, g, corners, keep));
+}
+
 std::vector<Slot> disc_slots(const LayoutParams& p, const std::vector<Placement>& corners, Board& board,
                              UsedSet& used) {
   const float W = p.page_w, H = p.page_h, c = p.cell;
@@ -160,15 +192,15 @@ std::vector<Slot> disc_slots(const LayoutParams& p, const std::vector<Placement>
   std::vector<Slot> slots;
   float R = r0 + 0.95f * c;
   for (int32_t n = 0; R + c / 2 <= limit; ++n) {
-    const int32_t m = std::max(floor_count(TWO_PI * R / pitch), 6);
-    const float unit = TWO_PI / static_cast<float>(m);
-    const float start = (n % 2 == 1) ? PI / static_cast<float>(m) : 0.0f;
+    const int32_t m = std::max(floor_count(2 * std::numbers::pi_v<float> * R / pitch), 6);
+    const float unit = 2 * std::numbers::pi_v<float> / static_cast<float>(m);
+    const float start = (n % 2 == 1) ? std::numbers::pi_v<float> / static_cast<float>(m) : 0.0f;
     for (int32_t l = 0; l < m; ++l) {
       const float theta = unit * static_cast<float>(l) + start;
       Slot s;
       s.x = cx + R * std::sin(theta);
       s.y = cy - R * std::cos(theta);
-      s.rotation = theta + PI;
+      s.rotation = theta + std::numbers::pi_v<float>;
       s.on_grid = false;
       s.ring = n;
       s.ring_pos = l;
@@ -251,7 +283,7 @@ BoardPlan plan_board(const LayoutParams& p, const HasGlyph& has_glyph) {
   for (size_t i = 0; i < 4; ++i) {
     if (p.corners[i] == NO_CHAR) continue;
     const float x = corner_xy[i][0], y = corner_xy[i][1];
-    const float rotation = p.disc ? std::atan2(x - cx, -(y - cy)) + PI : 0.0f;
+    const float rotation = p.disc ? std::atan2(x - cx, -(y - cy)) + std::numbers::pi_v<float> : 0.0f;
     corners.push_back({p.corners[i], x, y, p.corner_size, rotation, 1, KIND_BOARD});
     board.placements.push_back(corners.back());
     plan.used.insert(p.corners[i]);
@@ -305,7 +337,7 @@ Board place_board(const LayoutParams& params, const WordLibrary& library, const 
   return finish_board(std::move(plan), choices, params.cell);
 }
 
-Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+Board place_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm) {
   return place_board(build_layout_params(settings, mode, px_per_mm), library, has_glyph);
 }

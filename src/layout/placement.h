@@ -48,9 +48,14 @@ Board place_board(const LayoutParams& params, const WordLibrary& library, const 
 // What the character assignment needs from the layout parameters.
 AssignParams assign_params(const LayoutParams& params);
 
-// Convenience for callers that start from settings: build_layout_params + place_board.
+// The same for callers that start from settings: build_layout_params + place_board.
 // px_per_mm is the full-screen density (ignored on paper).
-Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+Board place_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm);
+// The earlier name of the call above, kept while the window and the benchmarks still use it.
+inline Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
+                         const HasGlyph& has_glyph, float px_per_mm) {
+  return place_board(settings, mode, library, has_glyph, px_per_mm);
+}
 
 }  // namespace lingban

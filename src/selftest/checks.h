@@ -87,7 +87,8 @@ class Context {
   Context();
 
   const WordLibrary& builtin() const { return builtin_; }
-  // The font for "標楷體" with the program's fallback; nothing when no Chinese font loads.
+  // The default font (the first row of FONT_NAME_TABLE, 標楷體) with the program's fallback;
+  // nothing when no Chinese font loads.
   const std::optional<LoadedFont>& font() const { return font_; }
   const HasGlyph& has_glyph() const { return has_glyph_; }
   // Where renders get their outlines (nothing at all without a font).

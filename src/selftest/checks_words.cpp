@@ -75,7 +75,7 @@ CheckResult check_life_topics(Context& ctx) {
 CheckResult check_font_loads(Context& ctx) {
   const auto& font = ctx.font();
   if (!font) return {false, std::string(NO_CHINESE_FONT_MESSAGE)};
-  const bool ok = font->fallback_reason.empty() && font->display_name == "標楷體";
+  const bool ok = font->fallback_reason.empty() && font->display_name == FONT_NAME_TABLE.front().display_name;
   std::string detail = font->face;
   if (!ok) detail += "（" + font->fallback_reason + "）";
   return {ok, detail};

@@ -48,7 +48,7 @@ std::vector<uint32_t> BoardCase::regular_chars() const {
   return out;
 }
 
-Context::Context() : builtin_(builtin_word_sources()), font_(try_load_font("標楷體")) {
+Context::Context() : builtin_(builtin_word_sources()), font_(try_load_font(FONT_NAME_TABLE.front().display_name)) {
   if (font_) {
     has_glyph_ = has_glyph_query(font_->rasterizer);
     outlines_ = outline_source(*font_->rasterizer);
