@@ -22,7 +22,7 @@
 #include "app/ui_fonts.h"
 #include "app/word_files_row.h"
 #include "cosmos/scenes.h"
-#include "export/export_actions.h"
+#include "app/export_actions.h"
 
 namespace lingban {
 

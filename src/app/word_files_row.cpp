@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/ui_fonts.h"
-#include "export/export_actions.h"
+#include "app/export_actions.h"
 #include "gen/word_library.h"
 #include "platform/open_file.h"
 
