@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "export/export_job.h"
+#include "export/sheet_image.h"
 #include "gen/word_library.h"
 #include "layout/placement.h"
 #include "platform/display.h"
@@ -216,6 +217,37 @@ TEST(ExportWorker, SingleSheetPngUsesTheChosenNameExactly) {
   Image img;
   ASSERT_EQ(read_png(path, img), "");
   EXPECT_EQ(img.width, sheet_spec(false, true, 20, 0).width_px);
+}
+
+TEST(ExportWorker, BatchNamingNumbersEvenALoneSheet) {
+  TempDir dir;
+  const BoardSettings s = settings_for(LayoutMode::Single);
+  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "X.PNG").string(), board_for(s), s, test_font(), false);
+  job.dpi = 20;
+  job.number_every_sheet = true;
+  job.threads = 3;
+  const ExportOutcome outcome = write_export(job);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.paths, std::vector<std::string>{(dir.path() / "X_1.png").string()});
+  EXPECT_TRUE(fs::exists(dir.path() / "X_1.png"));
+  EXPECT_FALSE(fs::exists(dir.path() / "X.PNG"));
+}
+
+// The one sheet image: the same pixels as the sheets of render_pages, whatever the thread count.
+TEST(SheetImage, MatchesRenderPagesOnAnyThreadCount) {
+  const BoardSettings s = settings_for(LayoutMode::Poster);
+  const Board board = board_for(s);
+  const std::vector<PageImage> pages = render_pages(board, 0.35f, false, false, *test_font(), 12);
+  ASSERT_EQ(pages.size(), 4u);
+  for (unsigned threads : {1u, 3u}) {
+    GlyphPaths paths(outline_source(*test_font()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const Image image = render_sheet_image(board, 0.35f, false, false, 12, i, paths, threads);
+      EXPECT_EQ(image.width, pages[i].image.width) << i;
+      EXPECT_EQ(image.height, pages[i].image.height) << i;
+      EXPECT_TRUE(image.pixels == pages[i].image.pixels) << "sheet " << i << ", " << threads << " threads";
+    }
+  }
 }
 
 TEST(ExportWorker, ScreenPngHasTheBoardSizeAndTransparentPaperAtZero) {
