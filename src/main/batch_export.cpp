@@ -33,7 +33,7 @@ namespace lingban {
 namespace {
 
 constexpr float PAPER_PNG_DPI = 150;
-constexpr float PDF_DPI = 300;
+constexpr float PDF_DPI = EXPORT_DPI;
 constexpr int ARRANGE_TRIES = 200;
 constexpr uint64_t ARRANGE_SEED_MIX = 0x9E3779B97F4A7C15ull;
 // More circles than this make an arrangement take minutes (every try compares all pairs); the
