@@ -1,5 +1,5 @@
-// The command line: option lookup and the choice of road (the window's own start-up options are
-// read in app/start_options.h).
+// The command line: option lookup (for batch export and the window's start-up options alike) and
+// the choice of road. Nothing here fails: an absent or invalid value is "nothing".
 //
 // `args` everywhere is the command line without argument 0 (the program path). Every option
 // test compares whole arguments, case-sensitively. An option that takes a value uses the
