@@ -1,10 +1,10 @@
-# The window library: every .cpp of src/app, src/export and the GL half of src/cosmos.
+# The window library: every .cpp of src/app and the GL half of src/cosmos.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(glfw3 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 target_link_libraries(PkgConfig::IMGUI INTERFACE glfw Freetype::Freetype ${CMAKE_DL_LIBS})
 
-file(GLOB app_srcs CONFIGURE_DEPENDS ${LINGBAN_SRC}/app/*.cpp ${LINGBAN_SRC}/export/*.cpp)
+file(GLOB app_srcs CONFIGURE_DEPENDS ${LINGBAN_SRC}/app/*.cpp)
 if(EXISTS ${LINGBAN_SRC}/cosmos/gl_program.cpp)
   list(APPEND app_srcs ${LINGBAN_SRC}/cosmos/gl_program.cpp)
 endif()

@@ -18,7 +18,7 @@
 #include "app/frame_logic.h"
 #include "app/glfw_shell.h"
 #include "app/ui_glyphs.h"
-#include "main/options.h"
+#include "app/start_options.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
 

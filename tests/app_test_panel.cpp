@@ -20,7 +20,7 @@
 #include "app/panel_logic.h"
 #include "app/save_dialog.h"
 #include "app/word_files_row.h"
-#include "export/export_actions.h"
+#include "app/export_actions.h"
 #include "gen/word_library.h"
 #include "raster/png_io.h"
 #include "settings/saved_configs.h"

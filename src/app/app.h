@@ -21,7 +21,7 @@
 #include "cosmos/sequencer.h"
 #include "gen/word_library.h"
 #include "layout/board.h"
-#include "main/options.h"
+#include "app/start_options.h"
 #include "raster/glyph_rasterizer.h"
 #include "settings/board_settings.h"
 

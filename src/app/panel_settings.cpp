@@ -30,7 +30,7 @@
 #include "app/widgets.h"
 #include "app/word_files_row.h"
 #include "cosmos/scenes.h"
-#include "export/export_actions.h"
+#include "app/export_actions.h"
 
 namespace lingban {
 

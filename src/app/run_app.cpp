@@ -17,7 +17,7 @@
 #include "app/style.h"
 #include "app/ui_fonts.h"
 #include "cosmos/gl_program.h"
-#include "main/window_look.h"
+#include "app/window_look.h"
 #include "platform/display.h"
 #include "platform/environment.h"
 #include "platform/executable.h"

@@ -1,7 +1,7 @@
 // The interactive road: opens the main window and runs it until it is closed.
 #pragma once
 
-#include "main/options.h"
+#include "app/start_options.h"
 
 namespace lingban {
 

@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "app/ui_fonts.h"
+#include "app/export_actions.h"
 #include "app/widgets.h"
-#include "export/export_actions.h"
 #include "gen/word_library.h"
 #include "platform/open_file.h"
 

@@ -9,6 +9,7 @@
 
 #ifdef LINGBAN_HAVE_APP
 #include "app/run_app.h"
+#include "app/start_options.h"
 #endif
 
 int main(int argc, char** argv) {

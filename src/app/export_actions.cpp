@@ -1,4 +1,4 @@
-#include "export/export_actions.h"
+#include "app/export_actions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/panel_state.h"
+#include "platform/home_folder.h"
 #include "platform/program_folder.h"
 
 namespace lingban {
@@ -57,7 +58,7 @@ namespace {
 
 std::filesystem::path dialog_start_folder(const App& app) {
   if (!app.panel.last_save_folder.empty()) return app.panel.last_save_folder;
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+  if (const std::optional<std::filesystem::path> home = home_folder()) return *home;
   std::error_code ec;
   std::filesystem::path cwd = std::filesystem::current_path(ec);
   return ec ? std::filesystem::path("/") : cwd;

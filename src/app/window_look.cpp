@@ -1,4 +1,4 @@
-#include "main/window_look.h"
+#include "app/window_look.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,19 @@
+#include "app/start_options.h"
+
+#include "main/options.h"
+
+namespace lingban {
+
+StartOptions parse_start_options(const std::vector<std::string>& args) {
+  StartOptions o;
+  o.shot_path = option_value(args, "--shot");
+  if (const auto word = option_value(args, "--mode")) o.mode = mode_from_word(*word);
+  o.circle_page = has_option(args, "--circle-page");
+  o.cosmos_scene = option_u64(args, "--cosmos");
+  o.halo_level = option_u64(args, "--halo");
+  o.halo_len = option_f32(args, "--halo-len");
+  o.paper = option_f32(args, "--paper");
+  return o;
+}
+
+}  // namespace lingban

@@ -1,0 +1,101 @@
+// write_export: one function per product, all drawing through the thread budget of the job.
+#include <algorithm>
+#include <memory>
+
+#include "export/export_job.h"
+#include "export/sheet_image.h"
+#include "pdf/pdf_export.h"
+#include "platform/file_io.h"
+#include "platform/parallel_for.h"
+#include "raster/image.h"
+#include "raster/page_images.h"
+#include "raster/png_io.h"
+
+namespace lingban {
+
+namespace {
+
+ExportOutcome failed(ErrorText error) {
+  ExportOutcome out;
+  out.error = std::move(error);
+  return out;
+}
+
+bool single_sheet(const ExportJob& job) { return job.settings.mode == LayoutMode::Single; }
+
+ExportOutcome write_screen_png(const ExportJob& job) {
+  const auto w = static_cast<uint32_t>(std::max(0.0f, job.board.page_w));
+  const auto h = static_cast<uint32_t>(std::max(0.0f, job.board.page_h));
+  if (ErrorText err = image_memory_error(w, h); !err.empty()) return failed(err);
+  const Image image = render_board(job.board, *job.font, job.style, 0, 0, 1, w, h);
+  if (ErrorText err = write_png(job.path, image); !err.empty()) return failed(err);
+  return ExportOutcome{{job.path}, {}};
+}
+
+// The files of the sheets, in sheet order.
+std::vector<std::string> sheet_targets(const ExportJob& job, size_t count) {
+  if (count == 1 && !job.number_every_sheet) return {job.path};
+  return numbered_png_paths(job.path, count);
+}
+
+// Sheets are drawn side by side as the thread budget allows, each worker keeping its own outline
+// cache; every sheet is tried, and the first failure in sheet order is reported.
+ExportOutcome write_sheet_pngs(const ExportJob& job) {
+  const bool single = single_sheet(job);
+  const size_t count = sheet_count(single);
+  const ThreadSplit split = split_threads(count, job.threads);
+  if (ErrorText err = sheets_memory_error(job.settings.a3, single, job.dpi, split.at_once); !err.empty()) {
+    return failed(err);
+  }
+  const std::vector<std::string> targets = sheet_targets(job, count);
+  const OutlineSource outlines = outline_source(*job.font);
+  std::vector<std::unique_ptr<GlyphPaths>> paths(split.at_once);
+  std::vector<ErrorText> errors(count);
+  parallel_for(count, split.at_once, [&](size_t i, unsigned worker) {
+    if (!paths[worker]) paths[worker] = std::make_unique<GlyphPaths>(outlines);
+    const Image image =
+        render_sheet_image(job.board, job.bold, job.settings.a3, single, job.dpi, i, *paths[worker], split.per_item);
+    errors[i] = write_png(targets[i], image);
+  });
+  ExportOutcome out;
+  for (size_t i = 0; i < count; ++i) {
+    if (!errors[i].empty()) return failed(errors[i]);
+    out.paths.push_back(targets[i]);
+  }
+  return out;
+}
+
+ExportOutcome write_pdf_file(const ExportJob& job) {
+  const bool single = single_sheet(job);
+  if (ErrorText err = sheets_memory_error(job.settings.a3, single, job.dpi, pdf_sheets_at_once(single, job.threads));
+      !err.empty()) {
+    return failed(err);
+  }
+  const std::vector<uint8_t> pdf =
+      render_pdf(job.board, job.bold, job.settings.a3, single, *job.font, job.dpi, job.threads);
+  ErrorText err =
+      write_file_replacing(job.path, std::string_view(reinterpret_cast<const char*>(pdf.data()), pdf.size()));
+  if (!err.empty()) {
+    ExportOutcome out = failed(std::move(err));
+    out.pdf_write_failed = true;
+    return out;
+  }
+  return ExportOutcome{{job.path}, {}};
+}
+
+}  // namespace
+
+ExportOutcome write_export(const ExportJob& job) {
+  if (!job.font) return failed("沒有可用的字型");
+  switch (job.kind) {
+    case ExportKind::ScreenPng:
+      return write_screen_png(job);
+    case ExportKind::Png:
+      return write_sheet_pngs(job);
+    case ExportKind::Pdf:
+      return write_pdf_file(job);
+  }
+  return {};
+}
+
+}  // namespace lingban

@@ -1,0 +1,80 @@
+// The window's start-up options and its look (title and icon).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "app/start_options.h"
+#include "app/window_look.h"
+
+namespace lingban {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(StartOptionsParsing, EveryField) {
+  const Args args = {"--shot", "/tmp/a b.png", "--mode", "single",  "--circle-page", "--cosmos", "30",
+                     "--halo", "+1",           "--halo-len", "12.5", "--paper",      "0.25"};
+  StartOptions want;
+  want.shot_path = "/tmp/a b.png";
+  want.mode = LayoutMode::Single;
+  want.circle_page = true;
+  want.cosmos_scene = 30;  // clamping is the window's business
+  want.halo_level = 1;
+  want.halo_len = 12.5f;
+  want.paper = 0.25f;
+  EXPECT_EQ(parse_start_options(args), want);
+}
+
+TEST(StartOptionsParsing, InvalidOrMissingValuesStayUnset) {
+  EXPECT_EQ(parse_start_options({}), StartOptions{});
+  const StartOptions o = parse_start_options(
+      {"--cosmos", "-1", "--halo", " 2", "--halo-len", "nan", "--paper", "0,5", "--mode", "Screen", "--shot"});
+  EXPECT_EQ(o.cosmos_scene, std::nullopt);
+  EXPECT_EQ(o.halo_level, std::nullopt);
+  EXPECT_EQ(o.halo_len, std::nullopt);
+  EXPECT_EQ(o.paper, std::nullopt);
+  EXPECT_EQ(o.mode, LayoutMode::Poster);  // any other word is the poster
+  EXPECT_EQ(o.shot_path, std::nullopt);   // last argument: no value
+  EXPECT_FALSE(o.circle_page);
+  EXPECT_EQ(parse_start_options({"--paper", "inf"}).paper, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(parse_start_options({"--cosmos", "99999999999999999999"}).cosmos_scene, std::nullopt);
+}
+
+TEST(WindowLook, Title) {
+  EXPECT_EQ(window_title(std::nullopt), "澄曜-雲箋靈板");
+  EXPECT_EQ(window_title(LocalDate{2025, 3, 7}), "澄曜-雲箋靈板\u3000更新:2025-3-7");
+  EXPECT_EQ(window_title(LocalDate{2024, 12, 31}), "澄曜-雲箋靈板　更新:2024-12-31");
+}
+
+TEST(WindowLook, Icon) {
+  const IconImage icon = make_window_icon();
+  ASSERT_EQ(icon.width, 64);
+  ASSERT_EQ(icon.height, 64);
+  ASSERT_EQ(icon.rgba.size(), 64u * 64u * 4u);
+  auto px = [&](int i, int j) {
+    const uint8_t* p = &icon.rgba[(static_cast<size_t>(j) * 64 + i) * 4];
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  using Px = std::array<int, 4>;
+  // Pixel (i, j) samples x = i + 0.125..0.875 − 32, y = j + 0.125..0.875 − 32.
+  EXPECT_EQ(px(0, 0), (Px{0, 0, 0, 0}));      // corner: outside the disc
+  EXPECT_EQ(px(63, 63), (Px{0, 0, 0, 0}));
+  EXPECT_EQ(px(31, 29), (Px{250, 242, 219, 255}));  // centre dot around (0, −2.24)
+  EXPECT_EQ(px(36, 32), (Px{26, 20, 20, 255}));     // dark centre disc
+  EXPECT_EQ(px(32, 12), (Px{250, 242, 219, 255}));  // light disc between the rings (y ≈ −19.5)
+  EXPECT_EQ(px(2, 32), (Px{217, 158, 51, 255}));    // gold rim at x ≈ −29.5
+  EXPECT_EQ(px(48, 32), (Px{26, 20, 20, 255}));     // inner dot at angle 0, radius 16.64
+  EXPECT_EQ(px(55, 32), (Px{26, 20, 20, 255}));     // outer dot at angle 0, radius 23.68
+  // The rim's outer edge is partly covered: alpha strictly between 0 and 255, colour still gold.
+  const Px edge = px(32, 1);  // y from −30.875 to −30.125: about half inside 30.72
+  EXPECT_GT(edge[3], 0);
+  EXPECT_LT(edge[3], 255);
+  EXPECT_EQ(edge[0], 217);
+  // Symmetric left to right: the picture has a mirror axis at x = 0 except the dot rings' rounding.
+  EXPECT_EQ(px(20, 40), px(43, 40));
+}
+
+}  // namespace
+}  // namespace lingban
