@@ -30,7 +30,7 @@ void BM_PosterBoard(benchmark::State& state) {
   BoardSettings s(12345);
   size_t count = 0;
   for (auto _ : state) {
-    const Board board = build_board(s, LayoutMode::Poster, library(), cjk_glyph, 1);
+    const Board board = place_board(s, LayoutMode::Poster, library(), cjk_glyph, 1);
     count = board.board_count;
     benchmark::DoNotOptimize(board.placements.data());
   }
@@ -43,7 +43,7 @@ void BM_ScreenBoard(benchmark::State& state) {
   const BoardSettings s = screen_settings(static_cast<uint32_t>(state.range(0)));
   const size_t slots = plan_board(build_layout_params(s, LayoutMode::Screen, 1), cjk_glyph).slots.size();
   for (auto _ : state) {
-    const Board board = build_board(s, LayoutMode::Screen, library(), cjk_glyph, 1);
+    const Board board = place_board(s, LayoutMode::Screen, library(), cjk_glyph, 1);
     benchmark::DoNotOptimize(board.placements.data());
   }
   state.counters["slots"] = static_cast<double>(slots);
@@ -71,7 +71,7 @@ BENCHMARK(BM_ScreenPlan)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMill
 
 // Link queries on the largest board, hovering one placement after another across the board.
 void BM_FindLinks(benchmark::State& state) {
-  const Board board = build_board(screen_settings(8192), LayoutMode::Screen, library(), cjk_glyph, 1);
+  const Board board = place_board(screen_settings(8192), LayoutMode::Screen, library(), cjk_glyph, 1);
   const std::vector<Word> words = collect_link_words(library());
   size_t hovered = 0, found = 0, queries = 0;
   for (auto _ : state) {
@@ -86,7 +86,7 @@ void BM_FindLinks(benchmark::State& state) {
 }
 // The worst case: a character with words whose other characters are missing scans every placement.
 void BM_FindLinksFullScan(benchmark::State& state) {
-  Board board = build_board(screen_settings(8192), LayoutMode::Screen, library(), cjk_glyph, 1);
+  Board board = place_board(screen_settings(8192), LayoutMode::Screen, library(), cjk_glyph, 1);
   std::vector<Word> words = collect_link_words(library());
   const uint32_t c = board.placements.back().code_point;
   words.push_back({c, 0x4E00 - 1});  // a character no board holds

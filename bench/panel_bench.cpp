@@ -46,7 +46,7 @@ void BM_SliderStep(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     change(s, which, flip);
-    const Board board = build_board(s, s.mode, library(), has, 1);
+    const Board board = place_board(s, s.mode, library(), has, 1);
     const float scale = std::min(PREVIEW_W / board.page_w, PREVIEW_H / board.page_h);
     const Image img = render_board(board, *font(), paper_style(s.bold), 0, 0, scale, PREVIEW_W, PREVIEW_H);
     chars = board.board_count;
@@ -71,7 +71,7 @@ void BM_PosterRebuildOnly(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     change(s, 0, flip);
-    const Board board = build_board(s, s.mode, library(), has, 1);
+    const Board board = place_board(s, s.mode, library(), has, 1);
     benchmark::DoNotOptimize(board.placements.data());
   }
 }
@@ -79,7 +79,7 @@ BENCHMARK(BM_PosterRebuildOnly)->Unit(benchmark::kMillisecond);
 
 void BM_PosterPreviewDrawOnly(benchmark::State& state) {
   const BoardSettings s(2024);
-  const Board board = build_board(s, s.mode, library(), has_glyph_query(font()), 1);
+  const Board board = place_board(s, s.mode, library(), has_glyph_query(font()), 1);
   const float scale = std::min(PREVIEW_W / board.page_w, PREVIEW_H / board.page_h);
   for (auto _ : state) {
     const Image img = render_board(board, *font(), paper_style(s.bold), 0, 0, scale, PREVIEW_W, PREVIEW_H);

@@ -25,7 +25,7 @@ const Board& poster_board() {
   static const Board b = [] {
     BoardSettings s(42);
     s.mode = LayoutMode::Poster;
-    return build_board(s, LayoutMode::Poster, builtin_word_sources(), has_glyph_query(*font().rasterizer), 1.0f);
+    return place_board(s, LayoutMode::Poster, builtin_word_sources(), has_glyph_query(*font().rasterizer), 1.0f);
   }();
   return b;
 }

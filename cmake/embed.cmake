@@ -12,3 +12,28 @@ function(lingban_embed target file symbol)
     COMMENT "Embedding ${file}")
   target_sources(${target} PRIVATE "${out}")
 endfunction()
+
+# lingban_embed_joined(<target> <namespace::function> <file> [<file> ...])
+# The same for several files joined one after another into one text.
+function(lingban_embed_joined target symbol)
+  set(files ${ARGN})
+  list(GET files 0 first)
+  string(MAKE_C_IDENTIFIER "${first}" id)
+  set(out "${CMAKE_BINARY_DIR}/embedded/${id}_joined.cpp")
+  set(paths "")
+  set(deps "")
+  foreach(f IN LISTS files)
+    list(APPEND deps "${CMAKE_SOURCE_DIR}/${f}")
+    if(paths)
+      string(APPEND paths "|")
+    endif()
+    string(APPEND paths "${CMAKE_SOURCE_DIR}/${f}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${paths}" -DOUT=${out} -DSYMBOL=${symbol} -P "${LINGBAN_EMBED_SCRIPT}"
+    DEPENDS ${deps} "${LINGBAN_EMBED_SCRIPT}"
+    COMMENT "Embedding ${files}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

@@ -1,7 +1,12 @@
-# Turns one file into a C++ source defining
-#   std::string_view <SYMBOL>() — the file's bytes, with a terminating NUL after them.
-# Called as: cmake -DIN=<file> -DOUT=<cpp> -DSYMBOL=<ns::name> -P embed_file.cmake
-file(READ "${IN}" hex HEX)
+# Turns one file, or several joined in order, into a C++ source defining
+#   std::string_view <SYMBOL>() — the files' bytes, with a terminating NUL after them.
+# Called as: cmake -DIN=<file>[|<file>...] -DOUT=<cpp> -DSYMBOL=<ns::name> -P embed_file.cmake
+string(REPLACE "|" ";" inputs "${IN}")
+set(hex "")
+foreach(input IN LISTS inputs)
+  file(READ "${input}" part HEX)
+  string(APPEND hex "${part}")
+endforeach()
 string(LENGTH "${hex}" hexlen)
 math(EXPR size "${hexlen} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

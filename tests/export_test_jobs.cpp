@@ -7,12 +7,11 @@
 #include <fstream>
 
 #include "export/export_job.h"
-#include "export/sheet_image.h"
+#include "raster/page_images.h"
 #include "gen/word_library.h"
 #include "layout/placement.h"
 #include "platform/display.h"
 #include "platform/temp_folder.h"
-#include "raster/page_images.h"
 #include "raster/png_io.h"
 #include "test_support.h"
 
@@ -34,7 +33,7 @@ const WordLibrary& test_words() {
 }
 
 Board board_for(const BoardSettings& s) {
-  return build_board(s, s.mode, test_words(), has_glyph_query(*test_font()), screen_px_per_mm());
+  return place_board(s, s.mode, test_words(), has_glyph_query(*test_font()), screen_px_per_mm());
 }
 
 BoardSettings settings_for(LayoutMode mode) {

@@ -15,9 +15,6 @@ namespace lingban {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> LISTED_FONTS = {"標楷體", "微軟正黑體 粗", "微軟正黑體", "細明體",
-                                                           "新細明體"};
-
 float clamp_float(float v, float lo, float hi) {
   if (!(v >= lo)) return lo;  // NaN gives the low end
   return v > hi ? hi : v;
@@ -28,7 +25,8 @@ std::string fallback_status(const LoadedFont& f) { return f.fallback_reason + "�
 }  // namespace
 
 bool font_is_listed(std::string_view font) {
-  return std::find(LISTED_FONTS.begin(), LISTED_FONTS.end(), font) != LISTED_FONTS.end();
+  return std::any_of(FONT_NAME_TABLE.begin(), FONT_NAME_TABLE.end(),
+                     [font](const FontNameRow& row) { return row.display_name == font; });
 }
 
 void apply_start_options(BoardSettings& s, const StartOptions& opts) {
@@ -85,8 +83,8 @@ void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFo
   app.board_key.clear();
 }
 
-Board build_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font) {
-  return build_board(s, s.mode, words, has_glyph_query(font), screen_px_per_mm());
+Board place_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font) {
+  return place_board(s, s.mode, words, has_glyph_query(font), screen_px_per_mm());
 }
 
 bool apply_font_change(App& app) {
@@ -109,7 +107,7 @@ bool ensure_board(App& app) {
   if (!app.builder && !app.font) return false;
   const auto t0 = std::chrono::steady_clock::now();
   app.board = app.builder ? app.builder(app.settings, app.words, app.font)
-                          : build_board_for(app.settings, app.words, *app.font);
+                          : place_board_for(app.settings, app.words, *app.font);
   app.last_build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   app.board_key = std::move(key);
   ++app.board_builds;

@@ -142,7 +142,7 @@ void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFo
 void adopt_cosmos_program(App& app, CosmosProgram program);
 
 // The real board pipeline: layout parameters, characters and placement.
-Board build_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font);
+Board place_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font);
 
 // ---- Frame steps ------------------------------------------------------------------------------
 

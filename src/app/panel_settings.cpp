@@ -42,7 +42,6 @@ constexpr ImU32 COLOUR_ERROR_TEXT = rgb(255, 170, 150);
 constexpr float SLIDER_WIDTH = 190;
 constexpr float TEXT_BUTTON_LARGE = 17;
 
-constexpr std::array<const char*, 5> FONT_LIST = {"標楷體", "微軟正黑體 粗", "微軟正黑體", "細明體", "新細明體"};
 
 void space(float points) { ImGui::Dummy(ImVec2(0, pt(points))); }
 
@@ -311,8 +310,9 @@ void font_section(App& app) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(pt(160));
   if (widget::begin_combo(app.ui, "##font", app.face_in_use.c_str())) {
-    for (const char* name : FONT_LIST) {
-      if (widget::selectable(app.ui, name, s.font == name)) s.font = name;
+    for (const FontNameRow& row : FONT_NAME_TABLE) {
+      const std::string name(row.display_name);
+      if (widget::selectable(app.ui, name.c_str(), s.font == name)) s.font = name;
     }
     if (widget::selectable(app.ui, "其他已安裝字型…", !app.font_listed)) app.font_listed = false;
     ImGui::EndCombo();

@@ -4,21 +4,9 @@
 
 #include "platform/open_file.h"
 #include "platform/parallel_for.h"
+#include "settings/text_syntax.h"
 
 namespace lingban {
-
-namespace {
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 bool open_with_default_app(const std::filesystem::path& path) {
   // On the export thread a short wait lets the opener report that nothing can open the file.
@@ -51,7 +39,7 @@ std::string export_message(const ExportOutcome& outcome, bool open_after, const 
     if (opened) return "已開啟 " + path + "——在 PDF 檢視器按列印，縮放請選「實際大小」";
     return "已存好 " + path + "，但沒有程式可以打開 PDF，請自己開啟列印";
   }
-  return "已存檔：" + join(outcome.paths, "、");
+  return "已存檔：" + join_texts(outcome.paths, "、");
 }
 
 std::string run_export_job(const ExportJob& job) {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "export/export_job.h"
-#include "export/sheet_image.h"
 #include "pdf/pdf_export.h"
 #include "platform/file_io.h"
 #include "platform/parallel_for.h"

@@ -52,10 +52,5 @@ AssignParams assign_params(const LayoutParams& params);
 // px_per_mm is the full-screen density (ignored on paper).
 Board place_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
                   const HasGlyph& has_glyph, float px_per_mm);
-// The earlier name of the call above, kept while the window and the benchmarks still use it.
-inline Board build_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
-                         const HasGlyph& has_glyph, float px_per_mm) {
-  return place_board(settings, mode, library, has_glyph, px_per_mm);
-}
 
 }  // namespace lingban

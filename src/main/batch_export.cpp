@@ -144,7 +144,7 @@ int report_failure(const std::vector<std::string>& notes, const std::string& err
 }
 
 // Steps 7 and 8: the board, and a note when the asked centre circle did not fit.
-Board build_board(BatchRequest& r, LayoutMode mode, const WordLibrary& library, const FontHandle& font) {
+Board place_requested_board(BatchRequest& r, LayoutMode mode, const WordLibrary& library, const FontHandle& font) {
   const LayoutParams params = build_layout_params(r.s, mode);
   Board board = place_board(params, library, has_glyph_query(*font));
   if (r.centre_asked && !board.centre_circles.empty() && params.px_per_mm > 0) {
@@ -214,7 +214,7 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
 
   // 7, 8. The board.
   const auto start = std::chrono::steady_clock::now();
-  const Board board = build_board(request, mode, library, font->rasterizer);
+  const Board board = place_requested_board(request, mode, library, font->rasterizer);
 
   // 9. Font, count and seed.
   say_all(request.notes);

@@ -9,6 +9,7 @@
 #include "gen/word_library.h"
 #include "layout/board.h"
 #include "settings/board_settings.h"
+#include "settings/text_syntax.h"  // fixed_decimals
 
 namespace lingban {
 
@@ -17,8 +18,6 @@ void say(const std::string& text);
 // Each of the lines.
 void say_all(const std::vector<std::string>& lines);
 
-// `v` with exactly `decimals` digits after the point ("%.*f").
-std::string fixed_decimals(double v, int decimals);
 
 // "@@ 必出詞 …": how many must-appear words the library has, which of their characters the board
 // lacks, how many board characters repeat, and how far apart (in character widths) the characters

@@ -125,26 +125,31 @@ void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const
               overlay);
 }
 
+Image render_sheet_image(const Board& board, float bold, bool a3, bool single, float dpi, size_t index,
+                         GlyphPaths& paths, unsigned threads) {
+  const SheetSpec geom = sheet_spec(a3, single, dpi, index);
+  Image image;
+  image.width = std::max<uint32_t>(geom.width_px, 1);
+  image.height = std::max<uint32_t>(geom.height_px, 1);
+  image.pixels.resize(size_t{image.width} * image.height * 4);
+  const ArgbCanvas canvas{image.pixels.data(), image.width, image.height, image.row_bytes()};
+  // Each band turns into RGBA as soon as it is drawn, while it is still in the cache.
+  paint_sheet(canvas, board, bold, geom, paths, threads, [&image](const TileRect& tile) {
+    for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+      argb_to_rgba(image.pixel(uint32_t(tile.x), y), size_t(tile.w));
+    }
+  });
+  return image;
+}
+
 std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, bool single,
                                     const OutlineSource& outlines, float dpi) {
   std::vector<PageImage> pages;
   GlyphPaths paths(outlines);
   for (size_t i = 0; i < sheet_count(single); ++i) {
     const SheetSpec geom = sheet_spec(a3, single, dpi, i);
-    PageImage page;
-    page.width_mm = geom.width_mm;
-    page.height_mm = geom.height_mm;
-    page.image.width = std::max<uint32_t>(geom.width_px, 1);
-    page.image.height = std::max<uint32_t>(geom.height_px, 1);
-    page.image.pixels.resize(size_t{page.image.width} * page.image.height * 4);
-    const ArgbCanvas canvas{page.image.pixels.data(), page.image.width, page.image.height, page.image.row_bytes()};
-    Image& im = page.image;
-    paint_sheet(canvas, board, bold, geom, paths, drawing_threads(), [&im](const TileRect& tile) {
-      for (uint32_t y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
-        argb_to_rgba(im.pixel(uint32_t(tile.x), y), size_t(tile.w));
-      }
-    });
-    pages.push_back(std::move(page));
+    pages.push_back({render_sheet_image(board, bold, a3, single, dpi, i, paths, drawing_threads()), geom.width_mm,
+                     geom.height_mm});
   }
   return pages;
 }

@@ -42,6 +42,13 @@ SheetSpec sheet_spec(bool a3, bool single, float dpi, size_t index);
 // Empty when `at_once` sheets of this product at this resolution fit in memory together.
 std::string sheets_memory_error(bool a3, bool single, float dpi, size_t at_once);
 
+// Sheet `index` (see sheet_spec) of a paper board at `dpi` as a premultiplied RGBA image, drawn in
+// the paper style with the given bold on up to `threads` threads: the one place the sheet images
+// of paper boards are drawn. The caller checks the size with sheets_memory_error first; the pixels
+// do not depend on `threads`.
+Image render_sheet_image(const Board& board, float bold, bool a3, bool single, float dpi, size_t index,
+                         GlyphPaths& paths, unsigned threads);
+
 // The sheet images of a paper board at `dpi`, drawn in the paper style with the given bold.
 std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, bool single, const GlyphRasterizer& font,
                                     float dpi);

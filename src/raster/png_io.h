@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_text.h"
 #include "platform/file_io.h"
 #include "raster/image.h"
 
@@ -15,10 +16,10 @@ namespace lingban {
 // strictly between 0 and 255 has each colour c stored as min(255, (a / 2 + c × 255) / a) in
 // integers; other pixels are stored unchanged. Empty on success, else the error text
 // ("無法建立 {path}：{reason}", or the encoder's message).
-std::string write_png(const std::string& path, const Image& image);
+[[nodiscard]] ErrorText write_png(const std::string& path, const Image& image);
 
 // Reads any PNG into 8-bit RGBA exactly as stored in the file (straight alpha, not
 // premultiplied). Empty on success, else the error text.
-std::string read_png(const std::string& path, Image& out);
+[[nodiscard]] ErrorText read_png(const std::string& path, Image& out);
 
 }  // namespace lingban

@@ -19,6 +19,7 @@
 #include "raster/board_image.h"
 #include "raster/glyph_rasterizer.h"
 #include "settings/board_settings.h"
+#include "settings/text_syntax.h"
 
 namespace lingban::selftest {
 
@@ -123,10 +124,6 @@ std::string utf8(const std::vector<uint32_t>& cps);
 std::string utf8(uint32_t cp);
 // Shortest text that reads back as the same float ("120", "38.95").
 std::string num(float v);
-// Fixed number of decimals.
-std::string fixed(double v, int decimals);
-// The items joined with a separator.
-std::string join(const std::vector<std::string>& items, std::string_view sep);
 size_t distinct_count(const std::vector<uint32_t>& cps);
 // True when `needle` occurs as a contiguous run in `hay`.
 bool contains_run(const std::vector<uint32_t>& hay, const std::vector<uint32_t>& needle);

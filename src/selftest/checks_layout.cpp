@@ -148,7 +148,7 @@ CheckResult check_radical_order(Context& ctx) {
     all = all && ok;
     parts.push_back(std::string(p.mode_name) + p.shape_name + " " + std::to_string(bc.board.board_count) + "字" + mark(ok));
   }
-  return {all, join(parts, "、")};
+  return {all, join_texts(parts, "、")};
 }
 
 CheckResult check_custom_circles(Context& ctx) {
@@ -216,7 +216,7 @@ CheckResult check_grid_corners(Context& ctx) {
     parts.push_back(p.name() + " 四角 " + std::to_string(corners.size()) + " 個、" + std::to_string(bc.board.board_count) +
                     " 字" + mark(ok));
   }
-  return {all, join(parts, "；")};
+  return {all, join_texts(parts, "；")};
 }
 
 CheckResult check_outer_ring(Context& ctx) {
@@ -242,7 +242,7 @@ CheckResult check_outer_ring(Context& ctx) {
     all = all && ok;
     parts.push_back(std::string(p.mode_name) + p.shape_name + " 最近的字 " + num(before) + "→" + num(after) + mark(ok));
   }
-  return {all, join(parts, "、")};
+  return {all, join_texts(parts, "、")};
 }
 
 CheckResult check_arrange_circles(Context&) {
@@ -315,7 +315,7 @@ CheckResult check_word_links(Context& ctx) {
   }
   const double avg = tried ? static_cast<double>(circled) / static_cast<double>(tried) : 0.0;
   return {tried > 5 && right == tried, "試 " + std::to_string(tried) + " 個詞、全對 " + std::to_string(right) +
-                                           "，平均每字圈出 " + fixed(avg, 1) + " 個字"};
+                                           "，平均每字圈出 " + fixed_decimals(avg, 1) + " 個字"};
 }
 
 }  // namespace lingban::selftest

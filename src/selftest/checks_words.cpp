@@ -212,7 +212,7 @@ CheckResult check_must_scattered(Context& ctx) {
   }
   const bool ok = missing == 0 && duplicated == 0 && farthest < 8 && unbroken * 4 < cases;
   return {ok, "缺字 " + std::to_string(missing) + "、重複 " + std::to_string(duplicated) + "、同詞最遠 " +
-                  fixed(farthest, 1) + " 字寬、仍連成整詞 " + std::to_string(unbroken) + "/" + std::to_string(cases)};
+                  fixed_decimals(farthest, 1) + " 字寬、仍連成整詞 " + std::to_string(unbroken) + "/" + std::to_string(cases)};
 }
 
 }  // namespace lingban::selftest

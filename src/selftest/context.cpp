@@ -122,21 +122,6 @@ std::string num(float v) {
   return std::string(buf, res.ptr);
 }
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
-
-std::string join(const std::vector<std::string>& items, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) out += sep;
-    out += items[i];
-  }
-  return out;
-}
-
 size_t distinct_count(const std::vector<uint32_t>& cps) { return std::set<uint32_t>(cps.begin(), cps.end()).size(); }
 
 bool contains_run(const std::vector<uint32_t>& hay, const std::vector<uint32_t>& needle) {

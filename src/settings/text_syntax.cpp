@@ -1,5 +1,7 @@
 #include "settings/text_syntax.h"
 
+#include <cstdio>
+
 #include <cstdint>
 
 namespace lingban {
@@ -88,6 +90,21 @@ std::string blank_out(std::string_view text, std::string_view bad) {
     if (bad.find(c) != std::string_view::npos) c = ' ';
   }
   return out;
+}
+
+std::string join_texts(const std::vector<std::string>& texts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += separator;
+    out += texts[i];
+  }
+  return out;
+}
+
+std::string fixed_decimals(double value, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
 }
 
 }  // namespace lingban

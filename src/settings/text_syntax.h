@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lingban {
 
@@ -40,5 +41,12 @@ void for_each_part(std::string_view text, char separator, F&& each) {
 // `text` with every byte that occurs in `bad` replaced by a space (for values that must stay on
 // one line of a file: blank_out(text, "\r\n")).
 std::string blank_out(std::string_view text, std::string_view bad);
+
+// The texts one after another with `separator` between them ("" for none).
+std::string join_texts(const std::vector<std::string>& texts, std::string_view separator);
+
+// `value` with exactly `decimals` digits after the point, as printf's "%.*f" writes it (the C
+// locale's point; the program never changes the numeric locale).
+std::string fixed_decimals(double value, int decimals);
 
 }  // namespace lingban
