@@ -4,6 +4,14 @@
 //
 // The program runs from a copy of the executable in a temporary folder, so its program folder
 // (settings file and the rest) is that folder and nothing lands in the build tree.
+//
+// Index:
+//   helpers          running the program under Xvfb, pixel counts of a screenshot
+//   products         ScreenshotRunsShowTheBoardOfEachProduct
+//   cosmos           ForcedCosmosScenesShowBehindTheScreenBoard
+//   halo             TheHaloShinesAroundTheCentreCircleOnly
+//   failures         AShotThatCannotBeWrittenFails, WithoutADisplayItSaysSoAndPointsToExport
+//   idle             AnIdleWindowUsesNoProcessor
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -1,4 +1,13 @@
 // Board images: paper strength, fading, circles, culling, strokes, and bad geometry.
+//
+// Index:
+//   fixtures         square outlines and a counting outline source
+//   paper and ink    paper strength, fading ink, themes of the centre circle and circle texts
+//   outlines         one fetch per code point, clipping, bold and thin strokes, placement
+//   faded paper      halos around characters
+//   furniture        outer ring and discs
+//   robustness       bad geometry, huge circles, tiles, threads, zero sizes, memory check
+//   real glyphs      centring of a real font's characters
 #include <gtest/gtest.h>
 
 #include <algorithm>
