@@ -1,6 +1,7 @@
 // The settings panel in the real window under Xvfb (started here): the panel of each product is
-// drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), and pressing "換一批字（重新隨機）"
-// with xdotool changes the board in the preview.
+// drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), pressing "換一批字（重新隨機）" with
+// xdotool changes the board in the preview, and the circle page lists one box per circle, in a
+// screenshot run and live, where "＋ 新增" adds a box and a circle to the settings file.
 //
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
 // the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
@@ -164,17 +165,22 @@ class PanelWindowTest : public ::testing::Test {
     tmp_.reset();
   }
 
-  // Starts the window on a settings file with the notice acknowledged and waits for the panel.
-  void start(const BoardSettings& s) {
+  // Starts the window on a settings file with the notice acknowledged and waits for the panel
+  // (with "--circle-page", for the panel behind the page's backdrop: black at alpha 170).
+  void start(const BoardSettings& s, const std::vector<std::string>& options = {}) {
     stop(app_);
     ASSERT_EQ(save_settings_file(dir_, s), "");
-    app_ = spawn({(dir_ / "lingban").string()}, child_env(display_));
+    std::vector<std::string> argv = {(dir_ / "lingban").string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    app_ = spawn(argv, child_env(display_));
     ASSERT_GT(app_, 0);
+    const bool behind_backdrop = !options.empty() && options[0] == "--circle-page";
     const auto t0 = Clock::now();
     while (Clock::now() - t0 < std::chrono::seconds(60)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const Image px = screen_.grab(200, 4, 1, 1);
-      if (!px.pixels.empty() && near_colour(px.pixel(0, 0), 38, 38, 46, 2)) {
+      if (!px.pixels.empty() &&
+          (behind_backdrop ? near_colour(px.pixel(0, 0), 13, 13, 15, 2) : near_colour(px.pixel(0, 0), 38, 38, 46, 2))) {
         settle();
         return;
       }
@@ -309,6 +315,94 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   // Without a click nothing changes by itself.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(changed_share(after, preview_picture()), 0.0);
+}
+
+// ---- Circle page ------------------------------------------------------------------------------
+
+// The circle page's card: the window less 40 on each axis, centred, inner margin 14; the list
+// column starts at its inner left edge.
+constexpr int LIST_LEFT = 20 + 14;
+constexpr int LIST_RIGHT = LIST_LEFT + 420;
+
+// The circle boxes of the list column: runs of at least 40 rows of a box fill (rgb(38, 38, 46), or
+// rgb(52, 52, 62) for the circle selected for placing) just inside the column's left edge.
+int count_circle_boxes(const Image& win) {
+  int boxes = 0, run = 0;
+  for (uint32_t y = 40; y + 30 < win.height; ++y) {
+    const uint8_t* p = win.pixel(LIST_LEFT + 2, y);
+    if (near_colour(p, 38, 38, 46, 2) || near_colour(p, 52, 52, 62, 2)) {
+      ++run;
+    } else {
+      if (run >= 40) ++boxes;
+      run = 0;
+    }
+  }
+  return boxes;
+}
+
+// The first button of the list column from the top ("＋ 新增" in the first row): the middle of
+// the first run of at least 20 button-filled pixels in a row.
+std::optional<std::pair<int, int>> first_list_button(const Image& win) {
+  for (uint32_t y = 40; y < 300; ++y) {
+    int run = 0;
+    for (uint32_t x = LIST_LEFT; x < LIST_RIGHT; ++x) {
+      if (near_colour(win.pixel(x, y), 52, 52, 62, 2)) {
+        ++run;
+      } else {
+        if (run >= 20) return std::make_pair(static_cast<int>(x) - run / 2, static_cast<int>(y) + 6);
+        run = 0;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+BoardSettings three_circles() {
+  BoardSettings s(13);
+  s.notice_seen = true;
+  s.mode = LayoutMode::Single;
+  s.single_grid = false;
+  s.circles[1] = {Circle{0.15f, 0.15f, 30, "是"}, Circle{0.85f, 0.15f, 30, "否"}, Circle{0.5f, 0.88f, 24, "吉"}};
+  return s;
+}
+
+TEST_F(PanelWindowTest, CirclePageScreenshotShowsABoxPerCircle) {
+  ASSERT_EQ(save_settings_file(dir_, three_circles()), "");
+  const fs::path shot = dir_ / "circles.png";
+  ASSERT_EQ(run_to_end({(dir_ / "lingban").string(), "--circle-page", "--shot", shot.string()}, child_env(display_)),
+            0);
+  Image img;
+  ASSERT_EQ(read_png(shot.string(), img), "");
+  ASSERT_GT(img.width, 0u);
+  keep(img, "circle_page_shot.png");
+  EXPECT_EQ(count_circle_boxes(img), 3);
+}
+
+TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
+  start(three_circles(), {"--circle-page"});
+  const Image before = window_picture();
+  keep(before, "circle_page_before.png");
+  EXPECT_EQ(count_circle_boxes(before), 3);
+  const auto add = first_list_button(before);
+  ASSERT_TRUE(add.has_value());
+  click(add->first, add->second);
+  xdotool({"mousemove", "1200", "5"});  // away from the list: no hover highlight or tooltip
+  settle();
+  const Image after = window_picture();
+  keep(after, "circle_page_after.png");
+  EXPECT_EQ(count_circle_boxes(after), 4);
+  // Autosave writes the new circle once the button is up.
+  BoardSettings saved;
+  const auto t0 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (saved.circles[1].size() != 4 && Clock::now() - t0 < std::chrono::seconds(20));
+  ASSERT_EQ(saved.circles[1].size(), 4u);
+  EXPECT_EQ(saved.circles[1][3].text, "問");
+  EXPECT_NEAR(saved.circles[1][3].x, 0.6f, 1e-5);
+  EXPECT_NEAR(saved.circles[1][3].y, 0.88f, 1e-5);
+  EXPECT_EQ(saved.circles[1][3].d, 24);
 }
 
 }  // namespace
