@@ -1,7 +1,8 @@
 // The settings panel in the real window under Xvfb (started here): the panel of each product is
 // drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), pressing "換一批字（重新隨機）" with
 // xdotool changes the board in the preview, and the circle page lists one box per circle, in a
-// screenshot run and live, where "＋ 新增" adds a box and a circle to the settings file.
+// screenshot run and live, where "＋ 新增" adds a box and a circle to the settings file and a
+// Chinese character typed into a circle's text box reaches the circle.
 //
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
 // the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
@@ -35,9 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> child_env(const std::string& display) {
-  if (display.empty()) return test::environment_without_display();
-  return test::environment_without_display({"DISPLAY=" + display});
+std::vector<std::string> child_env(const std::string& display, std::vector<std::string> extra = {}) {
+  if (!display.empty()) extra.push_back("DISPLAY=" + display);
+  return test::environment_without_display(extra);
 }
 
 using test::spawn;
@@ -167,12 +168,13 @@ class PanelWindowTest : public ::testing::Test {
 
   // Starts the window on a settings file with the notice acknowledged and waits for the panel
   // (with "--circle-page", for the panel behind the page's backdrop: black at alpha 170).
-  void start(const BoardSettings& s, const std::vector<std::string>& options = {}) {
+  void start(const BoardSettings& s, const std::vector<std::string>& options = {},
+             const std::vector<std::string>& extra_env = {}) {
     stop(app_);
     ASSERT_EQ(save_settings_file(dir_, s), "");
     std::vector<std::string> argv = {(dir_ / "lingban").string()};
     argv.insert(argv.end(), options.begin(), options.end());
-    app_ = spawn(argv, child_env(display_));
+    app_ = spawn(argv, child_env(display_, extra_env));
     ASSERT_GT(app_, 0);
     const bool behind_backdrop = !options.empty() && options[0] == "--circle-page";
     const auto t0 = Clock::now();
@@ -357,6 +359,26 @@ std::optional<std::pair<int, int>> first_list_button(const Image& win) {
   return std::nullopt;
 }
 
+// The first circle's text box (96 points wide, the field fill rgb(52, 52, 62)): the middle of the
+// first run of 90..100 field-filled pixels in a row that starts near the column's left edge.
+std::optional<std::pair<int, int>> first_text_box(const Image& win) {
+  for (uint32_t y = 40; y < 400; ++y) {
+    int run = 0;
+    for (uint32_t x = LIST_LEFT; x < LIST_LEFT + 200; ++x) {
+      if (near_colour(win.pixel(x, y), 52, 52, 62, 2)) {
+        ++run;
+      } else {
+        const int start = static_cast<int>(x) - run;
+        if (run >= 90 && run <= 100 && start < LIST_LEFT + 40) {
+          return std::make_pair(start + run / 2, static_cast<int>(y) + 6);
+        }
+        run = 0;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 BoardSettings three_circles() {
   BoardSettings s(13);
   s.notice_seen = true;
@@ -403,6 +425,28 @@ TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
   EXPECT_NEAR(saved.circles[1][3].x, 0.6f, 1e-5);
   EXPECT_NEAR(saved.circles[1][3].y, 0.88f, 1e-5);
   EXPECT_EQ(saved.circles[1][3].d, 24);
+}
+
+TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
+  // Characters beyond ASCII come through the X input method only in a UTF-8 character locale.
+  start(three_circles(), {"--circle-page"}, {"LC_CTYPE=C.UTF-8"});
+  const Image before = window_picture();
+  const auto box = first_text_box(before);
+  ASSERT_TRUE(box.has_value());
+  click(box->first, box->second);
+  xdotool({"key", "End"});
+  xdotool({"type", "--delay", "100", "凶"});
+  xdotool({"mousemove", "1200", "5"});
+  settle();
+  keep(window_picture(), "circle_page_typed.png");
+  BoardSettings saved;
+  const auto t0 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (saved.circles[1][0].text != "是凶" && Clock::now() - t0 < std::chrono::seconds(20));
+  EXPECT_EQ(saved.circles[1][0].text, "是凶");
+  EXPECT_EQ(saved.circles[1].size(), 3u);
 }
 
 }  // namespace
