@@ -117,8 +117,7 @@ TEST(CircleListArrange, TwoPressesInARowNeverUseTheSamePatternAndTheStatusNamesI
     std::string status;
     const std::optional<int> before = last;
     const std::vector<Circle> circles_before = s.circles[1];
-    const std::optional<int> used =
-        arrange_circles_now(s, sel, last, status, 1765000000000000000ULL + press * 7919);
+    const std::optional<int> used = arrange_circles_now(s, sel, last, status, 1765000000000000000ULL + press * 7919);
     ASSERT_TRUE(used.has_value());
     ASSERT_GE(*used, 0);
     ASSERT_LT(*used, ARRANGE_PATTERN_COUNT);
@@ -126,8 +125,8 @@ TEST(CircleListArrange, TwoPressesInARowNeverUseTheSamePatternAndTheStatusNamesI
     EXPECT_NE(used, before) << "press " << press;
     EXPECT_EQ(last, used);
     EXPECT_FALSE(sel.index.has_value());
-    EXPECT_EQ(status, std::string("隨機擺放圓圈：") + ARRANGE_PATTERN_NAMES[static_cast<size_t>(*used)] +
-                          "（再按一次換一種）");
+    EXPECT_EQ(status,
+              std::string("隨機擺放圓圈：") + ARRANGE_PATTERN_NAMES[static_cast<size_t>(*used)] + "（再按一次換一種）");
     ASSERT_EQ(s.circles[1].size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(s.circles[1][i].d, circles_before[i].d) << "sizes stay";
@@ -289,8 +288,8 @@ TEST(CircleListColumn, WithCirclesTheBoxesTheClosingRowAndTheNote) {
   app.settings = single_sheet({Circle{0.2f, 0.2f, 20, "甲"}, Circle{0.8f, 0.2f, 20, "乙"}});
   const BoardSettings before = app.settings;
   toolkit.frame([&] { draw_circle_list(app); });
-  for (const char* t : {"自訂圓圈", "隨機擺放圓圈", "甲", "乙", "一個字或一句", "直徑", " mm", "左右", "上下", "點圖擺放",
-                        "刪除", "＋ 新增圓圈", "圈裡寫過的字，盤面上不會再出現"}) {
+  for (const char* t : {"自訂圓圈", "隨機擺放圓圈", "甲", "乙", "一個字或一句", "直徑", " mm", "左右", "上下",
+                        "點圖擺放", "刪除", "＋ 新增圓圈", "圈裡寫過的字，盤面上不會再出現"}) {
     EXPECT_TRUE(noted(fonts, t)) << t;
   }
   EXPECT_EQ(app.settings, before) << "drawing alone changes nothing";

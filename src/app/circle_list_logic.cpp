@@ -54,7 +54,8 @@ uint64_t arrange_clock_ns() {
 }
 
 std::string arrange_status(int pattern) {
-  const char* name = pattern >= 0 && pattern < ARRANGE_PATTERN_COUNT ? ARRANGE_PATTERN_NAMES[static_cast<size_t>(pattern)] : "";
+  const char* name =
+      pattern >= 0 && pattern < ARRANGE_PATTERN_COUNT ? ARRANGE_PATTERN_NAMES[static_cast<size_t>(pattern)] : "";
   return std::string("隨機擺放圓圈：") + name + "（再按一次換一種）";
 }
 
