@@ -76,7 +76,15 @@ class XScreen {
     root_ = reinterpret_cast<Window (*)(Display*)>(dlsym(lib_, "XDefaultRootWindow"));
     get_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
         dlsym(lib_, "XGetImage"));
-    if (!open_ || !close_ || !root_ || !get_) return false;
+    keycodes_ = reinterpret_cast<int (*)(Display*, int*, int*)>(dlsym(lib_, "XDisplayKeycodes"));
+    get_mapping_ = reinterpret_cast<KeySym* (*)(Display*, KeyCode, int, int*)>(dlsym(lib_, "XGetKeyboardMapping"));
+    change_mapping_ =
+        reinterpret_cast<int (*)(Display*, int, int, KeySym*, int)>(dlsym(lib_, "XChangeKeyboardMapping"));
+    free_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XFree"));
+    sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib_, "XSync"));
+    if (!open_ || !close_ || !root_ || !get_ || !keycodes_ || !get_mapping_ || !change_mapping_ || !free_ || !sync_) {
+      return false;
+    }
     dpy_ = open_(display.c_str());
     return dpy_ != nullptr;
   }
@@ -106,6 +114,26 @@ class XScreen {
     return out;
   }
 
+  // Puts a key symbol on a key that has none, so typing it needs no passing change of the
+  // keyboard map (xdotool's own remapping can be undone before a busy window reads the key).
+  bool map_keysym(KeySym sym) {
+    int lo = 0, hi = 0, per = 0;
+    keycodes_(dpy_, &lo, &hi);
+    KeySym* map = get_mapping_(dpy_, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+    if (!map) return false;
+    int free_code = -1;
+    for (int k = hi; k >= lo && free_code < 0; --k) {
+      bool empty = true;
+      for (int j = 0; j < per; ++j) empty = empty && map[(k - lo) * per + j] == NoSymbol;
+      if (empty) free_code = k;
+    }
+    free_(map);
+    if (free_code < 0) return false;
+    change_mapping_(dpy_, free_code, 1, &sym, 1);
+    sync_(dpy_, False);
+    return true;
+  }
+
  private:
   void* lib_ = nullptr;
   Display* dpy_ = nullptr;
@@ -113,6 +141,11 @@ class XScreen {
   int (*close_)(Display*) = nullptr;
   Window (*root_)(Display*) = nullptr;
   XImage* (*get_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+  int (*keycodes_)(Display*, int*, int*) = nullptr;
+  KeySym* (*get_mapping_)(Display*, KeyCode, int, int*) = nullptr;
+  int (*change_mapping_)(Display*, int, int, KeySym*, int) = nullptr;
+  int (*free_)(void*) = nullptr;
+  int (*sync_)(Display*, Bool) = nullptr;
 };
 
 bool near_colour(const uint8_t* p, int r, int g, int b, int tol = 6) {
@@ -435,7 +468,8 @@ TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   ASSERT_TRUE(box.has_value());
   click(box->first, box->second);
   xdotool({"key", "End"});
-  xdotool({"type", "--delay", "100", "凶"});
+  ASSERT_TRUE(screen_.map_keysym(0x10051F6));  // 凶, U+51F6
+  xdotool({"key", "U51F6"});
   xdotool({"mousemove", "1200", "5"});
   settle();
   keep(window_picture(), "circle_page_typed.png");
