@@ -1,6 +1,8 @@
 // The settings panel in the real window under Xvfb (started here): the panel of each product is
-// drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), and pressing "換一批字（重新隨機）"
-// with xdotool changes the board in the preview.
+// drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), pressing "換一批字（重新隨機）" with
+// xdotool changes the board in the preview, and the circle page lists one box per circle, in a
+// screenshot run and live, where "＋ 新增" adds a box and a circle to the settings file and a
+// Chinese character typed into a circle's text box reaches the circle.
 //
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
 // the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
@@ -34,9 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> child_env(const std::string& display) {
-  if (display.empty()) return test::environment_without_display();
-  return test::environment_without_display({"DISPLAY=" + display});
+std::vector<std::string> child_env(const std::string& display, std::vector<std::string> extra = {}) {
+  if (!display.empty()) extra.push_back("DISPLAY=" + display);
+  return test::environment_without_display(extra);
 }
 
 using test::spawn;
@@ -74,7 +76,15 @@ class XScreen {
     root_ = reinterpret_cast<Window (*)(Display*)>(dlsym(lib_, "XDefaultRootWindow"));
     get_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
         dlsym(lib_, "XGetImage"));
-    if (!open_ || !close_ || !root_ || !get_) return false;
+    keycodes_ = reinterpret_cast<int (*)(Display*, int*, int*)>(dlsym(lib_, "XDisplayKeycodes"));
+    get_mapping_ = reinterpret_cast<KeySym* (*)(Display*, KeyCode, int, int*)>(dlsym(lib_, "XGetKeyboardMapping"));
+    change_mapping_ =
+        reinterpret_cast<int (*)(Display*, int, int, KeySym*, int)>(dlsym(lib_, "XChangeKeyboardMapping"));
+    free_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XFree"));
+    sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib_, "XSync"));
+    if (!open_ || !close_ || !root_ || !get_ || !keycodes_ || !get_mapping_ || !change_mapping_ || !free_ || !sync_) {
+      return false;
+    }
     dpy_ = open_(display.c_str());
     return dpy_ != nullptr;
   }
@@ -104,6 +114,26 @@ class XScreen {
     return out;
   }
 
+  // Puts a key symbol on a key that has none, so typing it needs no passing change of the
+  // keyboard map (xdotool's own remapping can be undone before a busy window reads the key).
+  bool map_keysym(KeySym sym) {
+    int lo = 0, hi = 0, per = 0;
+    keycodes_(dpy_, &lo, &hi);
+    KeySym* map = get_mapping_(dpy_, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+    if (!map) return false;
+    int free_code = -1;
+    for (int k = hi; k >= lo && free_code < 0; --k) {
+      bool empty = true;
+      for (int j = 0; j < per; ++j) empty = empty && map[(k - lo) * per + j] == NoSymbol;
+      if (empty) free_code = k;
+    }
+    free_(map);
+    if (free_code < 0) return false;
+    change_mapping_(dpy_, free_code, 1, &sym, 1);
+    sync_(dpy_, False);
+    return true;
+  }
+
  private:
   void* lib_ = nullptr;
   Display* dpy_ = nullptr;
@@ -111,6 +141,11 @@ class XScreen {
   int (*close_)(Display*) = nullptr;
   Window (*root_)(Display*) = nullptr;
   XImage* (*get_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+  int (*keycodes_)(Display*, int*, int*) = nullptr;
+  KeySym* (*get_mapping_)(Display*, KeyCode, int, int*) = nullptr;
+  int (*change_mapping_)(Display*, int, int, KeySym*, int) = nullptr;
+  int (*free_)(void*) = nullptr;
+  int (*sync_)(Display*, Bool) = nullptr;
 };
 
 bool near_colour(const uint8_t* p, int r, int g, int b, int tol = 6) {
@@ -164,17 +199,23 @@ class PanelWindowTest : public ::testing::Test {
     tmp_.reset();
   }
 
-  // Starts the window on a settings file with the notice acknowledged and waits for the panel.
-  void start(const BoardSettings& s) {
+  // Starts the window on a settings file with the notice acknowledged and waits for the panel
+  // (with "--circle-page", for the panel behind the page's backdrop: black at alpha 170).
+  void start(const BoardSettings& s, const std::vector<std::string>& options = {},
+             const std::vector<std::string>& extra_env = {}) {
     stop(app_);
     ASSERT_EQ(save_settings_file(dir_, s), "");
-    app_ = spawn({(dir_ / "lingban").string()}, child_env(display_));
+    std::vector<std::string> argv = {(dir_ / "lingban").string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    app_ = spawn(argv, child_env(display_, extra_env));
     ASSERT_GT(app_, 0);
+    const bool behind_backdrop = !options.empty() && options[0] == "--circle-page";
     const auto t0 = Clock::now();
     while (Clock::now() - t0 < std::chrono::seconds(60)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const Image px = screen_.grab(200, 4, 1, 1);
-      if (!px.pixels.empty() && near_colour(px.pixel(0, 0), 38, 38, 46, 2)) {
+      if (!px.pixels.empty() &&
+          (behind_backdrop ? near_colour(px.pixel(0, 0), 13, 13, 15, 2) : near_colour(px.pixel(0, 0), 38, 38, 46, 2))) {
         settle();
         return;
       }
@@ -309,6 +350,137 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   // Without a click nothing changes by itself.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(changed_share(after, preview_picture()), 0.0);
+}
+
+// ---- Circle page ------------------------------------------------------------------------------
+
+// The circle page's card: the window less 40 on each axis, centred, inner margin 14; the list
+// column starts at its inner left edge.
+constexpr int LIST_LEFT = 20 + 14;
+constexpr int LIST_RIGHT = LIST_LEFT + 420;
+
+// The circle boxes of the list column: runs of at least 40 rows of a box fill (rgb(38, 38, 46), or
+// rgb(52, 52, 62) for the circle selected for placing) just inside the column's left edge.
+int count_circle_boxes(const Image& win) {
+  int boxes = 0, run = 0;
+  for (uint32_t y = 40; y + 30 < win.height; ++y) {
+    const uint8_t* p = win.pixel(LIST_LEFT + 2, y);
+    if (near_colour(p, 38, 38, 46, 2) || near_colour(p, 52, 52, 62, 2)) {
+      ++run;
+    } else {
+      if (run >= 40) ++boxes;
+      run = 0;
+    }
+  }
+  return boxes;
+}
+
+// The first button of the list column from the top ("＋ 新增" in the first row): the middle of
+// the first run of at least 20 button-filled pixels in a row.
+std::optional<std::pair<int, int>> first_list_button(const Image& win) {
+  for (uint32_t y = 40; y < 300; ++y) {
+    int run = 0;
+    for (uint32_t x = LIST_LEFT; x < LIST_RIGHT; ++x) {
+      if (near_colour(win.pixel(x, y), 52, 52, 62, 2)) {
+        ++run;
+      } else {
+        if (run >= 20) return std::make_pair(static_cast<int>(x) - run / 2, static_cast<int>(y) + 6);
+        run = 0;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The first circle's text box (96 points wide, the field fill rgb(52, 52, 62)): the middle of the
+// first run of 90..100 field-filled pixels in a row that starts near the column's left edge.
+std::optional<std::pair<int, int>> first_text_box(const Image& win) {
+  for (uint32_t y = 40; y < 400; ++y) {
+    int run = 0;
+    for (uint32_t x = LIST_LEFT; x < LIST_LEFT + 200; ++x) {
+      if (near_colour(win.pixel(x, y), 52, 52, 62, 2)) {
+        ++run;
+      } else {
+        const int start = static_cast<int>(x) - run;
+        if (run >= 90 && run <= 100 && start < LIST_LEFT + 40) {
+          return std::make_pair(start + run / 2, static_cast<int>(y) + 6);
+        }
+        run = 0;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+BoardSettings three_circles() {
+  BoardSettings s(13);
+  s.notice_seen = true;
+  s.mode = LayoutMode::Single;
+  s.single_grid = false;
+  s.circles[1] = {Circle{0.15f, 0.15f, 30, "是"}, Circle{0.85f, 0.15f, 30, "否"}, Circle{0.5f, 0.88f, 24, "吉"}};
+  return s;
+}
+
+TEST_F(PanelWindowTest, CirclePageScreenshotShowsABoxPerCircle) {
+  ASSERT_EQ(save_settings_file(dir_, three_circles()), "");
+  const fs::path shot = dir_ / "circles.png";
+  ASSERT_EQ(run_to_end({(dir_ / "lingban").string(), "--circle-page", "--shot", shot.string()}, child_env(display_)),
+            0);
+  Image img;
+  ASSERT_EQ(read_png(shot.string(), img), "");
+  ASSERT_GT(img.width, 0u);
+  keep(img, "circle_page_shot.png");
+  EXPECT_EQ(count_circle_boxes(img), 3);
+}
+
+TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
+  start(three_circles(), {"--circle-page"});
+  const Image before = window_picture();
+  keep(before, "circle_page_before.png");
+  EXPECT_EQ(count_circle_boxes(before), 3);
+  const auto add = first_list_button(before);
+  ASSERT_TRUE(add.has_value());
+  click(add->first, add->second);
+  xdotool({"mousemove", "1200", "5"});  // away from the list: no hover highlight or tooltip
+  settle();
+  const Image after = window_picture();
+  keep(after, "circle_page_after.png");
+  EXPECT_EQ(count_circle_boxes(after), 4);
+  // Autosave writes the new circle once the button is up.
+  BoardSettings saved;
+  const auto t0 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (saved.circles[1].size() != 4 && Clock::now() - t0 < std::chrono::seconds(20));
+  ASSERT_EQ(saved.circles[1].size(), 4u);
+  EXPECT_EQ(saved.circles[1][3].text, "問");
+  EXPECT_NEAR(saved.circles[1][3].x, 0.6f, 1e-5);
+  EXPECT_NEAR(saved.circles[1][3].y, 0.88f, 1e-5);
+  EXPECT_EQ(saved.circles[1][3].d, 24);
+}
+
+TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
+  // Characters beyond ASCII come through the X input method only in a UTF-8 character locale.
+  start(three_circles(), {"--circle-page"}, {"LC_CTYPE=C.UTF-8"});
+  const Image before = window_picture();
+  const auto box = first_text_box(before);
+  ASSERT_TRUE(box.has_value());
+  click(box->first, box->second);
+  xdotool({"key", "End"});
+  ASSERT_TRUE(screen_.map_keysym(0x10051F6));  // 凶, U+51F6
+  xdotool({"key", "U51F6"});
+  xdotool({"mousemove", "1200", "5"});
+  settle();
+  keep(window_picture(), "circle_page_typed.png");
+  BoardSettings saved;
+  const auto t0 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (saved.circles[1][0].text != "是凶" && Clock::now() - t0 < std::chrono::seconds(20));
+  EXPECT_EQ(saved.circles[1][0].text, "是凶");
+  EXPECT_EQ(saved.circles[1].size(), 3u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The contents of the window regions that are still small: the circle page's header and list
-// column and the full-screen view.
+// The contents of the window regions that are still small: the circle page's header and the
+// full-screen view (the circle page's list column is circle_list.cpp).
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
@@ -30,8 +30,6 @@ bool draw_circle_page_header(App& app) {
   ImGui::PopStyleColor(4);
   return done;
 }
-
-void draw_circle_list(App&) {}
 
 void draw_fullscreen_view(App& app) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();

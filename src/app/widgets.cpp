@@ -74,14 +74,18 @@ bool collapsing_header(UiFonts* fonts, const char* label) {
 bool input_text(UiFonts* fonts, const char* label, std::string* value, ImGuiInputTextFlags flags) {
   note(fonts, label);
   note(fonts, *value);
-  return ImGui::InputText(label, value, flags);
+  const bool changed = ImGui::InputText(label, value, flags);
+  if (changed) note(fonts, *value);
+  return changed;
 }
 
 bool input_text_with_hint(UiFonts* fonts, const char* label, const char* hint, std::string* value) {
   note(fonts, label);
   note(fonts, hint);
   note(fonts, *value);
-  return ImGui::InputTextWithHint(label, hint, value);
+  const bool changed = ImGui::InputTextWithHint(label, hint, value);
+  if (changed) note(fonts, *value);
+  return changed;
 }
 
 bool slider_float(UiFonts* fonts, const char* label, float* value, float lo, float hi, const char* format,
@@ -89,6 +93,13 @@ bool slider_float(UiFonts* fonts, const char* label, float* value, float lo, flo
   note(fonts, label);
   note(fonts, format);
   return ImGui::SliderFloat(label, value, lo, hi, format, flags);
+}
+
+bool drag_float(UiFonts* fonts, const char* label, float* value, float speed, float lo, float hi, const char* format,
+                ImGuiSliderFlags flags) {
+  note(fonts, label);
+  note(fonts, format);
+  return ImGui::DragFloat(label, value, speed, lo, hi, format, flags);
 }
 
 bool drag_u32(UiFonts* fonts, const char* label, uint32_t* value, float speed, uint32_t lo, uint32_t hi,

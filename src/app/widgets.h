@@ -1,5 +1,6 @@
 // The toolkit's text-showing widgets, each of which first notes the texts it shows (label, value,
-// hint, preview) in the interface font atlas, so no drawn text can miss its characters. A frame
+// hint, preview) in the interface font atlas, so no drawn text can miss its characters (a text box
+// notes its text again after an edit, so typed characters show in the frame they arrive). A frame
 // that notes a character the atlas lacks is drawn again after the rebuild (see run_app), so
 // nothing shows "?" even on the first frame. `fonts` may be null (tests without fonts): then the
 // widgets only draw. Sizes are in the toolkit's units; labels follow the toolkit's "##id" rules.
@@ -40,6 +41,8 @@ bool input_text(UiFonts* fonts, const char* label, std::string* value, ImGuiInpu
 bool input_text_with_hint(UiFonts* fonts, const char* label, const char* hint, std::string* value);
 bool slider_float(UiFonts* fonts, const char* label, float* value, float lo, float hi, const char* format,
                   ImGuiSliderFlags flags = 0);
+bool drag_float(UiFonts* fonts, const char* label, float* value, float speed, float lo, float hi, const char* format,
+                ImGuiSliderFlags flags = 0);
 bool drag_u32(UiFonts* fonts, const char* label, uint32_t* value, float speed, uint32_t lo, uint32_t hi,
               const char* format, ImGuiSliderFlags flags = 0);
 

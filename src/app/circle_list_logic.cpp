@@ -1,0 +1,106 @@
+#include "app/circle_list_logic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "gen/split_mix.h"
+#include "layout/circle_arrange.h"
+
+namespace lingban {
+
+Circle next_circle(const std::vector<Circle>& circles) {
+  Circle c;
+  c.text = "問";
+  if (circles.empty()) {
+    c.x = 0.5f;
+    c.y = 0.2f;
+    c.d = 30.0f;
+    return c;
+  }
+  const Circle& last = circles.back();
+  c.d = last.d;
+  const float x = last.x + 0.1f;
+  if (x <= 0.95f) {
+    c.x = x;
+    c.y = last.y;
+  } else {
+    c.x = 0.08f;
+    c.y = std::min(last.y + 0.08f, 0.95f);
+  }
+  return c;
+}
+
+void add_circle(BoardSettings& s, CircleSelection& selection) {
+  std::vector<Circle>& circles = current_circles(s);
+  circles.push_back(next_circle(circles));
+  selection.index = circles.size() - 1;
+  selection.profile = profile_index(s);
+}
+
+void delete_circle(BoardSettings& s, CircleSelection& selection, size_t index) {
+  std::vector<Circle>& circles = current_circles(s);
+  if (index >= circles.size()) return;
+  circles.erase(circles.begin() + static_cast<std::ptrdiff_t>(index));
+  selection.index.reset();
+}
+
+uint64_t arrange_seed(uint64_t t) { return 0xC3D9B7DFAE84324EULL ^ t ^ (t >> 17); }
+
+uint64_t arrange_clock_ns() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  return ns < 0 ? 1 : static_cast<uint64_t>(ns);
+}
+
+std::string arrange_status(int pattern) {
+  const char* name =
+      pattern >= 0 && pattern < ARRANGE_PATTERN_COUNT ? ARRANGE_PATTERN_NAMES[static_cast<size_t>(pattern)] : "";
+  return std::string("隨機擺放圓圈：") + name + "（再按一次換一種）";
+}
+
+std::optional<int> arrange_circles_now(BoardSettings& s, CircleSelection& selection, std::optional<int>& last,
+                                       std::string& status, uint64_t time_ns) {
+  SplitMix64 rng{arrange_seed(time_ns)};
+  const std::optional<int> pattern = arrange_circles(s, s.mode, last, rng);
+  if (!pattern) return std::nullopt;
+  last = pattern;
+  selection.index.reset();
+  status = arrange_status(*pattern);
+  return pattern;
+}
+
+bool is_placing(const CircleSelection& selection, const BoardSettings& s, size_t index) {
+  return selection.index == index && selection.profile == profile_index(s);
+}
+
+void toggle_placing(CircleSelection& selection, const BoardSettings& s, size_t index) {
+  if (is_placing(selection, s, index)) {
+    selection.index.reset();
+  } else {
+    selection.index = index;
+    selection.profile = profile_index(s);
+  }
+}
+
+void store_diameter(Circle& c, float mm) {
+  if (std::isnan(mm)) return;
+  c.d = std::clamp(mm, 5.0f, 250.0f);
+}
+
+void store_position_percent(float& fraction, float percent) {
+  if (std::isnan(percent)) return;
+  fraction = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
+}
+
+bool apply_circle_list_actions(BoardSettings& s, CircleSelection& selection, std::optional<int>& last_arrangement,
+                               std::string& status, const CircleListActions& actions, uint64_t time_ns) {
+  if (!actions.remove && !actions.arrange && !actions.add) return false;
+  const std::vector<Circle> before = current_circles(s);
+  if (actions.remove) delete_circle(s, selection, *actions.remove);
+  if (actions.arrange) arrange_circles_now(s, selection, last_arrangement, status, time_ns);
+  if (actions.add) add_circle(s, selection);
+  return current_circles(s) != before;
+}
+
+}  // namespace lingban
