@@ -28,7 +28,10 @@ void on_char(GLFWwindow* w, unsigned int c) {
   if (s->fonts()) s->fonts()->note_code_point(c);
 }
 void on_focus(GLFWwindow* w, int) { shell_of(w)->note_event(); }
-void on_enter(GLFWwindow* w, int) { shell_of(w)->note_event(); }
+void on_enter(GLFWwindow* w, int entered) {
+  shell_of(w)->note_pointer(entered == GLFW_TRUE);
+  shell_of(w)->note_event();
+}
 void on_size(GLFWwindow* w, int, int) { shell_of(w)->note_event(); }
 void on_refresh(GLFWwindow* w) { shell_of(w)->note_event(); }
 void on_scale(GLFWwindow* w, float, float) { shell_of(w)->note_event(); }
@@ -141,11 +144,18 @@ void GlfwShell::set_fullscreen(bool on) {
     const GLFWvidmode* mode = glfwGetVideoMode(mon);
     if (!mode) return;
     glfwSetWindowMonitor(window_, mon, 0, 0, mode->width, mode->height, mode->refreshRate);
+    // Keys (Space, Esc) must reach the view at once.
+    glfwFocusWindow(window_);
   } else {
     glfwSetWindowMonitor(window_, nullptr, windowed_x_, windowed_y_, std::max(windowed_w_, 1),
                          std::max(windowed_h_, 1), 0);
   }
   request_repaint();
+}
+
+bool GlfwShell::pointer_in_window() const {
+  if (pointer_inside_ >= 0) return pointer_inside_ == 1;
+  return glfwGetWindowAttrib(window_, GLFW_HOVERED) == GLFW_TRUE;
 }
 
 bool GlfwShell::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }

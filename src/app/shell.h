@@ -35,6 +35,9 @@ class Shell {
   virtual std::optional<MonitorPixels> monitor_pixels() const = 0;
   // Physical pixels per point.
   virtual float pixels_per_point() const = 0;
+  // Whether the pointer is over the window; false after it left (a lifted fingertip on a touch
+  // screen included), so no stale position is taken for a resting one.
+  virtual bool pointer_in_window() const { return true; }
 };
 
 }  // namespace lingban
