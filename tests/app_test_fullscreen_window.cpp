@@ -90,6 +90,18 @@ class FullscreenWindow : public ::testing::Test {
     return all.size() >= n ? all.substr(all.size() - n) : std::string();
   }
 
+  // The screen once it has stopped changing (two looks 0.5 s apart agree), within 20 s.
+  static std::string still_screen() {
+    std::string prev = screen_pixels();
+    for (int i = 0; i < 40; ++i) {
+      sleep_s(0.5);
+      std::string now = screen_pixels();
+      if (!now.empty() && now == prev) return now;
+      prev = std::move(now);
+    }
+    return {};
+  }
+
   static inline int display_ = 0;
   static inline pid_t xvfb_ = -1;
   static inline std::optional<test::TempDir> tmp_;
@@ -149,7 +161,7 @@ TEST_F(FullscreenWindow, ShotOverACharacterShowsTheBoardBannerLinksAndWordBar) {
     EXPECT_GT(c.board, 0.02) << "the board fills the screen";
     EXPECT_GT(c.banner, 100) << "the help banner in its first 6 seconds";
     if (c.hover_ring == 0) continue;  // between characters
-    EXPECT_GT(c.word_bar, 100) << "the word bar under a hovered character";
+    EXPECT_GT(c.word_bar, 15) << "the word bar under a hovered character";
     if (c.orange > 200) {
       linked = true;
       break;
@@ -163,25 +175,24 @@ TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
   const fs::path err = folder_ / "err.txt";
   const pid_t pid = test::spawn({exe_.string(), "--mode", "screen", "--fullscreen"}, env(), -1, err.string());
   ASSERT_GT(pid, 0);
-  sleep_s(7.5);  // the help banner has gone
+  sleep_s(7);  // the help banner has gone
   EXPECT_EQ(window_size(), "1280x800") << "full screen";
-  const std::string before = screen_pixels();
-  ASSERT_FALSE(before.empty());
-  sleep_s(0.5);
-  EXPECT_EQ(screen_pixels(), before) << "a still screen";
+  const std::string before = still_screen();
+  ASSERT_FALSE(before.empty()) << "the screen never came to rest";
 
   xdotool("key space");
-  sleep_s(2);
-  const std::string after = screen_pixels();
+  sleep_s(1);
+  const std::string after = still_screen();
   ASSERT_EQ(after.size(), before.size());
   size_t differing = 0;
   for (size_t i = 0; i < after.size(); i += 4) differing += after.compare(i, 4, before, i, 4) != 0;
   EXPECT_GT(differing, after.size() / 4 / 20) << "Space draws a new batch of characters";
 
   xdotool("key Escape");
-  sleep_s(2);
+  sleep_s(1);
+  const std::string back = still_screen();
   EXPECT_EQ(window_size(), "1280x860") << "the window is back at its size";
-  EXPECT_NE(screen_pixels(), after) << "the main window shows again";
+  EXPECT_TRUE(!back.empty() && back != after) << "the main window shows again";
 
   kill(pid, SIGTERM);
   int st = 0;

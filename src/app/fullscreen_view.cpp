@@ -21,8 +21,12 @@ namespace lingban {
 
 namespace {
 
-FullscreenKeys read_keys() {
-  auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
+FullscreenKeys read_keys(Shell* shell) {
+  // Both are asked (no short cut), so a quick tap is taken from the shell either way.
+  auto pressed = [shell](int key) {
+    const bool tapped = shell && shell->take_key_down(key);
+    return ImGui::IsKeyPressed(key, false) || tapped;
+  };
   FullscreenKeys k;
   k.escape = pressed(GLFW_KEY_ESCAPE);
   k.new_batch = pressed(GLFW_KEY_SPACE) || pressed(GLFW_KEY_F5) || pressed(GLFW_KEY_ENTER) ||
@@ -148,7 +152,7 @@ void paint_fullscreen(App& app, FullscreenState& fs, ImDrawList* dl, const ViewR
 
 void draw_fullscreen_view(App& app) {
   // Keys first; Esc ends the view and nothing else happens this frame.
-  const FullscreenKeyOutcome keys = apply_fullscreen_keys(app.settings, read_keys(), clock_nanos());
+  const FullscreenKeyOutcome keys = apply_fullscreen_keys(app.settings, read_keys(app.shell), clock_nanos());
   if (keys.leave) {
     delete_texture(app.fullscreen->texture);
     leave_fullscreen(app);

@@ -20,7 +20,10 @@ GlfwShell* shell_of(GLFWwindow* w) { return static_cast<GlfwShell*>(glfwGetWindo
 void on_cursor_pos(GLFWwindow* w, double, double) { shell_of(w)->note_event(); }
 void on_mouse_button(GLFWwindow* w, int, int, int) { shell_of(w)->note_event(); }
 void on_scroll(GLFWwindow* w, double, double) { shell_of(w)->note_event(); }
-void on_key(GLFWwindow* w, int, int, int, int) { shell_of(w)->note_event(); }
+void on_key(GLFWwindow* w, int key, int, int action, int) {
+  if (action == GLFW_PRESS) shell_of(w)->note_key_down(key);
+  shell_of(w)->note_event();
+}
 void on_char(GLFWwindow* w, unsigned int c) {
   GlfwShell* s = shell_of(w);
   s->note_event();
@@ -119,6 +122,8 @@ void GlfwShell::begin_frame() {
   event_ = false;
   schedule_.clear();
   cursor_override_.reset();
+  keys_this_frame_.swap(keys_pending_);
+  keys_pending_.clear();
   ++frames_;
   // What an input changes (a new board, a toggled section) is drawn by the frame after it.
   if (had_input) request_repaint();
@@ -156,6 +161,13 @@ void GlfwShell::set_fullscreen(bool on) {
 bool GlfwShell::pointer_in_window() const {
   if (pointer_inside_ >= 0) return pointer_inside_ == 1;
   return glfwGetWindowAttrib(window_, GLFW_HOVERED) == GLFW_TRUE;
+}
+
+bool GlfwShell::take_key_down(int key) {
+  const auto it = std::find(keys_this_frame_.begin(), keys_this_frame_.end(), key);
+  if (it == keys_this_frame_.end()) return false;
+  keys_this_frame_.erase(it);
+  return true;
 }
 
 bool GlfwShell::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
