@@ -8,6 +8,7 @@
 #include "app/halo_mesh.h"
 #include "cosmos/shader_source.h"
 #include "layout/placement.h"
+#include "layout/word_links.h"
 #include "platform/display.h"
 #include "settings/settings_file.h"
 
@@ -79,6 +80,8 @@ void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFo
   app.circle_page_open = opts.circle_page;
   app.notice_open = notice_open_at_start(app.settings, opts);
   app.shot_path = opts.shot_path;
+  app.shot_delay = opts.shot_delay;
+  app.fullscreen_at_start = opts.fullscreen;
   app.board = Board{};
   app.board_key.clear();
 }
@@ -148,7 +151,7 @@ bool apply_drag_outcome(App& app, const DragOutcome& out) {
   return out.changed;
 }
 
-void screenshot_step(App& app) {
+void screenshot_step(App& app, double now) {
   if (!app.shot_path) return;
   if (app.shot_done->load()) {
     if (app.shell) app.shell->close();
@@ -157,15 +160,19 @@ void screenshot_step(App& app) {
   if (app.shell) app.shell->request_repaint();
   const uint32_t before = app.frame_counter;
   ++app.frame_counter;
-  if (before >= 7 && !app.shot_requested) {
+  if (before >= 7 && !app.shot_requested && now >= app.shot_delay) {
     app.shot_requested = true;
     if (app.shell) app.shell->request_screenshot();
   }
 }
 
-void enter_fullscreen(App& app) {
+void enter_fullscreen(App& app, double now) {
   ensure_board(app);
-  app.fullscreen = FullscreenState{app.board};
+  FullscreenState fs;
+  fs.board = app.board;
+  fs.link_words = collect_link_words(app.words, app.settings.fixed);
+  fs.entered = now;
+  app.fullscreen = std::move(fs);
   if (app.shell) {
     app.shell->set_fullscreen(true);
     app.shell->request_repaint();
@@ -175,6 +182,13 @@ void enter_fullscreen(App& app) {
 void leave_fullscreen(App& app) {
   app.fullscreen.reset();
   if (app.shell) app.shell->set_fullscreen(false);
+}
+
+void regenerate_fullscreen(App& app) {
+  if (!app.fullscreen) return;
+  ensure_board(app);
+  reset_fullscreen_board(*app.fullscreen, app.board);
+  if (app.shell) app.shell->request_repaint();
 }
 
 void close_circle_page(App& app) {

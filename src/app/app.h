@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/frame_logic.h"
+#include "app/fullscreen_logic.h"
 #include "app/panel_state.h"
 #include "app/shell.h"
 #include "cosmos/gl_program.h"
@@ -43,11 +44,6 @@ struct PreviewCache {
 struct CosmosCall {
   CosmosPaint paint;
   float x = 0, y = 0, w = 0, h = 0;
-};
-
-// The full-screen pointer view; present while it runs.
-struct FullscreenState {
-  Board board;  // the board shown
 };
 
 // Builds the board for the settings (tests put a counting builder here).
@@ -88,8 +84,9 @@ struct App {
   PreviewCache preview_circle{"preview_c"};
   CircleDrag drag;
 
-  // Full-screen view.
+  // Full-screen view (see fullscreen_logic.h); entered at the first frame when asked at start-up.
   std::optional<FullscreenState> fullscreen;
+  bool fullscreen_at_start = false;
 
   // Export job: the receiving end of the running job's one-shot channel.
   std::optional<std::future<std::string>> export_receiver;
@@ -109,6 +106,7 @@ struct App {
   std::shared_ptr<std::atomic<bool>> shot_written = std::make_shared<std::atomic<bool>>(false);
   uint32_t frame_counter = 0;
   bool shot_requested = false;
+  double shot_delay = 0;  // the picture is taken no earlier than this many seconds after start-up
 
   // The settings panel's own state: save dialog, export thread, folders and openers.
   PanelState panel;
@@ -174,15 +172,23 @@ void poll_export(App& app);
 bool apply_drag_outcome(App& app, const DragOutcome& out);
 
 // The screenshot run's step at the end of a frame: close when the picture is done, otherwise ask
-// for another frame and, from the eighth frame on, for one picture.
-void screenshot_step(App& app);
+// for another frame and, from the eighth frame on and once `now` (seconds since start-up) has
+// reached the shot delay, for one picture.
+void screenshot_step(App& app, double now = 0);
 
 // ---- Page and view changes ----------------------------------------------------------------------
 
-// "開始全螢幕": the board made current, then the full-screen view takes the window.
-void enter_fullscreen(App& app);
-// Esc on the full-screen view: back to the window.
+// "開始全螢幕": the board made current, the link words collected (library words, must-appear
+// words, then the custom words of `fixed`), a copy of the board with no texture, hover or links,
+// the entry time `now` (the input clock), then the full-screen view takes the window.
+void enter_fullscreen(App& app, double now = 0);
+// Esc on the full-screen view: back to the window at its former place and size. The view frees
+// the texture before calling this.
 void leave_fullscreen(App& app);
+// The keys' regeneration in the full-screen view (and a circle dropped there): the board rebuilt
+// for the changed settings and copied into the view, its texture to be drawn again, hover and
+// links dropped. Does nothing outside the view.
+void regenerate_fullscreen(App& app);
 
 // "完成（Esc）" on the circle page: the page closes, the circle selected for placing is forgotten,
 // changed settings are written at once and the status line says "圓圈設定已自動存檔".

@@ -137,6 +137,13 @@ void update(App& app) {
   // 1. Screen size.
   capture_screen_size(s, shell ? shell->monitor_pixels() : std::nullopt, false);
 
+  // "--fullscreen": the view is entered once the screen size is known.
+  if (app.fullscreen_at_start) {
+    app.fullscreen_at_start = false;
+    apply_font_change(app);
+    enter_fullscreen(app, ImGui::GetTime());
+  }
+
   // 2–3. Frame time and the cosmos clock (the sequencer copies the cosmos settings, and advances
   // only while the cosmos is on, can be seen and this is not a screenshot run).
   const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
@@ -183,7 +190,7 @@ void update(App& app) {
   }
 
   // 15. Screenshot run.
-  screenshot_step(app);
+  screenshot_step(app, ImGui::GetTime());
 }
 
 }  // namespace lingban

@@ -20,7 +20,10 @@ GlfwShell* shell_of(GLFWwindow* w) { return static_cast<GlfwShell*>(glfwGetWindo
 void on_cursor_pos(GLFWwindow* w, double, double) { shell_of(w)->note_event(); }
 void on_mouse_button(GLFWwindow* w, int, int, int) { shell_of(w)->note_event(); }
 void on_scroll(GLFWwindow* w, double, double) { shell_of(w)->note_event(); }
-void on_key(GLFWwindow* w, int, int, int, int) { shell_of(w)->note_event(); }
+void on_key(GLFWwindow* w, int key, int, int action, int) {
+  if (action == GLFW_PRESS) shell_of(w)->note_key_down(key);
+  shell_of(w)->note_event();
+}
 void on_char(GLFWwindow* w, unsigned int c) {
   GlfwShell* s = shell_of(w);
   s->note_event();
@@ -28,7 +31,10 @@ void on_char(GLFWwindow* w, unsigned int c) {
   if (s->fonts()) s->fonts()->note_code_point(c);
 }
 void on_focus(GLFWwindow* w, int) { shell_of(w)->note_event(); }
-void on_enter(GLFWwindow* w, int) { shell_of(w)->note_event(); }
+void on_enter(GLFWwindow* w, int entered) {
+  shell_of(w)->note_pointer(entered == GLFW_TRUE);
+  shell_of(w)->note_event();
+}
 void on_size(GLFWwindow* w, int, int) { shell_of(w)->note_event(); }
 void on_refresh(GLFWwindow* w) { shell_of(w)->note_event(); }
 void on_scale(GLFWwindow* w, float, float) { shell_of(w)->note_event(); }
@@ -116,6 +122,8 @@ void GlfwShell::begin_frame() {
   event_ = false;
   schedule_.clear();
   cursor_override_.reset();
+  keys_this_frame_.swap(keys_pending_);
+  keys_pending_.clear();
   ++frames_;
   // What an input changes (a new board, a toggled section) is drawn by the frame after it.
   if (had_input) request_repaint();
@@ -141,11 +149,25 @@ void GlfwShell::set_fullscreen(bool on) {
     const GLFWvidmode* mode = glfwGetVideoMode(mon);
     if (!mode) return;
     glfwSetWindowMonitor(window_, mon, 0, 0, mode->width, mode->height, mode->refreshRate);
+    // Keys (Space, Esc) must reach the view at once.
+    glfwFocusWindow(window_);
   } else {
     glfwSetWindowMonitor(window_, nullptr, windowed_x_, windowed_y_, std::max(windowed_w_, 1),
                          std::max(windowed_h_, 1), 0);
   }
   request_repaint();
+}
+
+bool GlfwShell::pointer_in_window() const {
+  if (pointer_inside_ >= 0) return pointer_inside_ == 1;
+  return glfwGetWindowAttrib(window_, GLFW_HOVERED) == GLFW_TRUE;
+}
+
+bool GlfwShell::take_key_down(int key) {
+  const auto it = std::find(keys_this_frame_.begin(), keys_this_frame_.end(), key);
+  if (it == keys_this_frame_.end()) return false;
+  keys_this_frame_.erase(it);
+  return true;
 }
 
 bool GlfwShell::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "platform/error_text.h"
@@ -50,6 +51,8 @@ class GlfwShell final : public Shell {
   void set_cursor(CursorShape shape) override { cursor_override_ = shape; }
   std::optional<MonitorPixels> monitor_pixels() const override;
   float pixels_per_point() const override;
+  bool pointer_in_window() const override;
+  bool take_key_down(int key) override;
 
   // The loop: waits for input or the earliest repaint request, then reports whether a frame is
   // due (input arrived, a request fell due, or the window needs redrawing).
@@ -64,6 +67,10 @@ class GlfwShell final : public Shell {
 
   // Event flags set by the callbacks.
   void note_event() { event_ = true; }
+  // A key went down (kept for the next frame).
+  void note_key_down(int key) { keys_pending_.push_back(key); }
+  // The pointer entered (true) or left (false) the window.
+  void note_pointer(bool inside) { pointer_inside_ = inside ? 1 : 0; }
   UiFonts* fonts() { return fonts_; }
   uint64_t frames() const { return frames_; }
 
@@ -75,6 +82,8 @@ class GlfwShell final : public Shell {
   bool screenshot_wanted_ = false;
   std::optional<CursorShape> cursor_override_;
   int applied_cursor_ = -100;
+  int pointer_inside_ = -1;  // -1 until the first enter or leave: then the window system is asked
+  std::vector<int> keys_pending_, keys_this_frame_;
   GLFWcursor* cursors_[8] = {};
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   uint64_t frames_ = 0;

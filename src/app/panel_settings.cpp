@@ -409,7 +409,7 @@ void output_section(App& app) {
   BoardSettings& s = app.settings;
   ImGui::BeginDisabled(export_running(app) || save_dialog_open(app));
   if (s.mode == LayoutMode::Screen) {
-    if (gold_button(app, "開始全螢幕")) enter_fullscreen(app);
+    if (gold_button(app, "開始全螢幕")) enter_fullscreen(app, ImGui::GetTime());
     if (widget::button(app.ui, "存成圖片 PNG…")) save_png_action(app);
   } else {
     if (gold_button(app, "列印")) print_action(app);

@@ -188,6 +188,7 @@ int run_window(GLFWwindow* window, UiFonts& fonts, const StartOptions& opts) {
     draw_frame(window, shell, fonts, app);
   }
 
+  if (app.fullscreen) delete_texture(app.fullscreen->texture);
   delete_texture(app.preview.texture);
   delete_texture(app.preview_circle.texture);
   destroy_cosmos_program(app.cosmos_program);

@@ -35,6 +35,13 @@ class Shell {
   virtual std::optional<MonitorPixels> monitor_pixels() const = 0;
   // Physical pixels per point.
   virtual float pixels_per_point() const = 0;
+  // Whether the pointer is over the window; false after it left (a lifted fingertip on a touch
+  // screen included), so no stale position is taken for a resting one.
+  virtual bool pointer_in_window() const { return true; }
+  // Whether the key (a GLFW key code) went down since the previous frame, even when it was
+  // released again before this frame began (a quick tap the toolkit's key state misses). Taking
+  // it forgets it, so a frame drawn twice (a font-atlas rebuild) acts on it once.
+  virtual bool take_key_down(int /*key*/) { return false; }
 };
 
 }  // namespace lingban

@@ -1,5 +1,7 @@
 #include "app/start_options.h"
 
+#include <algorithm>
+
 #include "main/options.h"
 
 namespace lingban {
@@ -13,6 +15,10 @@ StartOptions parse_start_options(const std::vector<std::string>& args) {
   o.halo_level = option_u64(args, "--halo");
   o.halo_len = option_f32(args, "--halo-len");
   o.paper = option_f32(args, "--paper");
+  o.fullscreen = has_option(args, "--fullscreen");
+  if (const auto delay = option_f32(args, "--shot-delay"); delay && *delay == *delay) {
+    o.shot_delay = std::clamp(static_cast<double>(*delay), 0.0, 60.0);
+  }
   return o;
 }
 

@@ -1,5 +1,6 @@
 // The window's start-up options read from the command line (see main/options.h for how an option
-// and its value are found). Reading never fails: a missing or invalid value leaves its field unset.
+// and its value are found). Reading never fails: a missing or invalid value leaves its field unset
+// (the shot delay: 0; a value outside 0..60 is clamped into it).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct StartOptions {
   std::optional<float> paper;            // "--paper X": paper strength, clamped to 0..1
   bool circle_page = false;              // "--circle-page": circle editor open at start-up
   std::optional<LayoutMode> mode;        // "--mode single|screen|other": replaces the saved mode
+  bool fullscreen = false;               // "--fullscreen": the full-screen view from the first frame
+  double shot_delay = 0;                 // "--shot-delay S": seconds (0..60) before the picture
   bool operator==(const StartOptions&) const = default;
 };
 

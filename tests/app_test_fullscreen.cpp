@@ -1,0 +1,336 @@
+// The full-screen pointer view without a window: its keys, entering and regenerating, the hover
+// timing of word links against a fake clock, the word bar, the scene caption's fade, the help
+// banner, the letterbox bands, and the start options that open the view and delay the picture.
+//
+// Index of this file: keys, entering and regenerating, hover timing, word bar, caption, banner and
+// letterbox, start options and the delayed picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fullscreen_logic.h"
+#include "app/start_options.h"
+#include "cosmos/sequencer.h"
+#include "gen/word_library.h"
+#include "settings/settings_file.h"
+#include "test_support.h"
+
+namespace lingban {
+namespace {
+
+Word w(std::string_view text) { return split_words(text).at(0); }
+
+struct FakeShell final : Shell {
+  int repaints = 0;
+  int screenshots = 0;
+  std::vector<bool> fullscreen_calls;
+  void request_repaint() override { ++repaints; }
+  void request_repaint_after(double) override {}
+  void request_screenshot() override { ++screenshots; }
+  void set_fullscreen(bool on) override { fullscreen_calls.push_back(on); }
+  bool fullscreen() const override { return false; }
+  void close() override {}
+  void set_cursor(CursorShape) override {}
+  std::optional<MonitorPixels> monitor_pixels() const override { return std::nullopt; }
+  float pixels_per_point() const override { return 1; }
+};
+
+// ---- Keys ---------------------------------------------------------------------------------------------
+
+TEST(FullscreenKeys, SeedAndSizeFollowTheKeysWithinTheirLimits) {
+  constexpr uint64_t OLD_SEED = 77;
+  constexpr uint64_t NANOS = uint64_t{1} << 20;                // t >> 17 = 8
+  constexpr uint64_t NEW_SEED = 0x5DEECE66D1DE4E53ULL;         // 0x5DEECE66D1CE4E5B ^ 0x100000 ^ 8
+  struct Case {
+    const char* what;
+    FullscreenKeys keys;
+    float px_before, px_after;
+    uint64_t seed_after;
+    FullscreenKeyOutcome out;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 100, 100, OLD_SEED, {false, false}},
+      {"space", {false, true, false, false}, 100, 100, NEW_SEED, {false, true}},
+      {"plus", {false, false, true, false}, 100, 104, OLD_SEED, {false, true}},
+      {"plus near the top", {false, false, true, false}, 198, 200, OLD_SEED, {false, true}},
+      {"plus at the top", {false, false, true, false}, 200, 200, OLD_SEED, {false, true}},
+      {"minus", {false, false, false, true}, 100, 96, OLD_SEED, {false, true}},
+      {"minus near the bottom", {false, false, false, true}, 26, 24, OLD_SEED, {false, true}},
+      {"minus at the bottom", {false, false, false, true}, 24, 24, OLD_SEED, {false, true}},
+      {"minus below the keys' range", {false, false, false, true}, 10, 24, OLD_SEED, {false, true}},
+      {"space and plus", {false, true, true, false}, 100, 104, NEW_SEED, {false, true}},
+      {"esc first: nothing else", {true, true, true, false}, 100, 100, OLD_SEED, {true, false}},
+  };
+  for (const Case& c : cases) {
+    BoardSettings s(OLD_SEED);
+    s.screen_px = c.px_before;
+    EXPECT_EQ(apply_fullscreen_keys(s, c.keys, NANOS), c.out) << c.what;
+    EXPECT_EQ(s.screen_px, c.px_after) << c.what;
+    EXPECT_EQ(s.seed, c.seed_after) << c.what;
+  }
+  BoardSettings s(OLD_SEED);
+  (void)apply_fullscreen_keys(s, {false, true, false, false}, 0);
+  EXPECT_EQ(s.seed, 0x5DEECE66D1CE4E5BULL) << "time 0 leaves the constant";
+}
+
+// ---- Entering and regenerating ------------------------------------------------------------------------
+
+struct FullscreenApp : ::testing::Test {
+  test::TempDir dir;
+  FakeShell shell;
+  App app;
+  int builds = 0;
+  void SetUp() override {
+    app.config_folder = dir.path();
+    app.shell = &shell;
+    // A board of one placement whose character and size tell which settings built it.
+    app.builder = [this](const BoardSettings& s, const WordLibrary&, const FontHandle&) {
+      ++builds;
+      Board b;
+      b.page_w = 1280;
+      b.page_h = 800;
+      b.placements.push_back(Placement{static_cast<uint32_t>(0x4E00 + s.seed % 100), 100, 100,
+                                       s.screen_px});
+      return b;
+    };
+    app.saved = app.settings = BoardSettings(5);
+    app.settings.mode = LayoutMode::Screen;
+    app.settings.fixed = "丙丁 戊";
+    app.words.topics = {Topic{"甲", false, {w("天地"), w("日月")}}, Topic{"乙", true, {w("天地")}}};
+    app.words.must_appear = {w("平安")};
+  }
+};
+
+TEST_F(FullscreenApp, EnteringCopiesTheCurrentBoardAndCollectsTheLinkWords) {
+  enter_fullscreen(app, 12.5);
+  ASSERT_TRUE(app.fullscreen.has_value());
+  EXPECT_EQ(builds, 1) << "the board is made current first";
+  const FullscreenState& fs = *app.fullscreen;
+  EXPECT_EQ(fs.board, app.board);
+  EXPECT_EQ(fs.link_words, (std::vector<Word>{w("天地"), w("日月"), w("天地"), w("平安"), w("丙丁"), w("戊")}));
+  EXPECT_FALSE(fs.texture_current);
+  EXPECT_EQ(fs.texture, 0u);
+  EXPECT_FALSE(fs.hover.has_value());
+  EXPECT_FALSE(fs.links.has_value());
+  EXPECT_EQ(fs.entered, 12.5);
+  EXPECT_EQ(shell.fullscreen_calls, std::vector<bool>{true});
+}
+
+TEST_F(FullscreenApp, KeysOfOneFrameRegenerateOnceAndTheNewSeedIsSavedAfterLeaving) {
+  enter_fullscreen(app, 0);
+  FullscreenState& fs = *app.fullscreen;
+  fs.texture_current = true;
+  fs.hover = Hover{0, 1.0};
+  fs.links = LinkResult{{}, 0, {"天地"}};
+  const uint64_t old_seed = app.settings.seed;
+
+  const FullscreenKeyOutcome out = apply_fullscreen_keys(app.settings, {false, true, true, false}, 123456789);
+  ASSERT_TRUE(out.regenerate);
+  regenerate_fullscreen(app);
+  EXPECT_EQ(builds, 2) << "one rebuild for a new seed and a new size";
+  EXPECT_NE(app.settings.seed, old_seed);
+  EXPECT_EQ(fs.board, app.board) << "the copy follows the new board";
+  EXPECT_EQ(fs.board.placements.at(0).size, app.settings.screen_px);
+  EXPECT_FALSE(fs.texture_current) << "the texture is drawn again";
+  EXPECT_FALSE(fs.hover.has_value());
+  EXPECT_FALSE(fs.links.has_value());
+
+  leave_fullscreen(app);
+  EXPECT_FALSE(app.fullscreen.has_value());
+  EXPECT_EQ(shell.fullscreen_calls, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(autosave(app, false)) << "the changes go through autosave like any other";
+  EXPECT_EQ(app.saved.seed, app.settings.seed);
+  EXPECT_EQ(load_settings_file(dir.path()).screen_px, app.settings.screen_px);
+}
+
+// ---- Hover timing -----------------------------------------------------------------------------------
+
+struct HoverTest : ::testing::Test {
+  FullscreenState fs;
+  void SetUp() override {
+    // 甲 乙 丙 in a row, 40 units high (hit radius 24.8); 丁 is not on the board.
+    fs.board.placements = {Placement{0x7532, 100, 100, 40}, Placement{0x4E59, 200, 100, 40},
+                           Placement{0x4E19, 300, 100, 40}};
+    fs.link_words = {w("甲乙"), w("甲丙丁"), w("乙丙"), w("甲乙")};
+  }
+  std::optional<double> at(std::optional<Vec2> p, double now, bool link_on = true) {
+    return step_hover(fs, link_on, p, now, 0.8);
+  }
+};
+
+TEST_F(HoverTest, ADwellShowsTheLinksAndTheRepaintsStopOnceTheyAreThere) {
+  EXPECT_EQ(at(Vec2{101, 99}, 10.0), LINK_DWELL_REPAINT) << "the pointer comes to rest";
+  EXPECT_EQ(fs.hover, (Hover{0, 10.0}));
+  EXPECT_EQ(at(Vec2{102, 100}, 10.5), LINK_DWELL_REPAINT) << "still waiting";
+  EXPECT_EQ(fs.hover, (Hover{0, 10.0})) << "moving on the same character keeps the rest time";
+  EXPECT_FALSE(fs.links.has_value());
+  EXPECT_EQ(at(Vec2{100, 100}, 10.8), std::nullopt);
+  ASSERT_TRUE(fs.links.has_value());
+  EXPECT_EQ(*fs.links, (LinkResult{{1}, 0, {"甲乙"}})) << "甲丙丁 needs 丁; 甲乙 listed twice shows once";
+  EXPECT_EQ(at(Vec2{100, 100}, 30.0), std::nullopt) << "no repaints while the result shows";
+  EXPECT_EQ(*fs.links, (LinkResult{{1}, 0, {"甲乙"}}));
+}
+
+TEST_F(HoverTest, AnotherCharacterRestartsTheWait) {
+  (void)at(Vec2{100, 100}, 0.0);
+  (void)at(Vec2{100, 100}, 1.0);
+  ASSERT_TRUE(fs.links.has_value());
+  EXPECT_EQ(at(Vec2{200, 100}, 1.5), LINK_DWELL_REPAINT);
+  EXPECT_EQ(fs.hover, (Hover{1, 1.5}));
+  EXPECT_FALSE(fs.links.has_value()) << "the old result goes at once";
+  EXPECT_EQ(at(Vec2{200, 100}, 2.29), LINK_DWELL_REPAINT);
+  EXPECT_FALSE(fs.links.has_value());
+  (void)at(Vec2{200, 100}, 2.31);
+  ASSERT_TRUE(fs.links.has_value());
+  EXPECT_EQ(*fs.links, (LinkResult{{0, 2}, 1, {"甲乙", "乙丙"}}));
+}
+
+TEST_F(HoverTest, LeavingEveryCharacterTheWindowOrTheBoardClearsTheHover) {
+  for (const std::optional<Vec2> away : {std::optional<Vec2>{Vec2{150, 100}}, std::optional<Vec2>{}}) {
+    (void)at(Vec2{100, 100}, 0.0);
+    (void)at(Vec2{100, 100}, 1.0);
+    ASSERT_TRUE(fs.links.has_value());
+    EXPECT_EQ(at(away, 1.1), std::nullopt) << "no repaint without a character";
+    EXPECT_FALSE(fs.hover.has_value());
+    EXPECT_FALSE(fs.links.has_value());
+  }
+  (void)at(Vec2{100, 100}, 0.0);
+  (void)at(Vec2{100, 100}, 1.0);
+  reset_fullscreen_board(fs, fs.board);
+  EXPECT_FALSE(fs.hover.has_value()) << "a regeneration drops the hover";
+  EXPECT_FALSE(fs.links.has_value());
+}
+
+TEST_F(HoverTest, WithLinksOffNothingIsTrackedAndNoRepaintAsked) {
+  for (double t : {0.0, 0.5, 1.0, 5.0}) {
+    EXPECT_EQ(at(Vec2{100, 100}, t, false), std::nullopt);
+    EXPECT_FALSE(fs.hover.has_value());
+    EXPECT_FALSE(fs.links.has_value());
+  }
+}
+
+// ---- Word bar -----------------------------------------------------------------------------------------
+
+TEST(WordBar, AtMostFourteenWordsThenTheCount) {
+  const std::vector<Placement> placements = {Placement{0x7532, 0, 0, 10}};
+  std::vector<std::string> words;
+  for (int i = 0; i < 20; ++i) words.push_back("詞" + std::to_string(i));
+  std::string first14;
+  for (int i = 0; i < 14; ++i) first14 += (i ? "　詞" : "詞") + std::to_string(i);
+  EXPECT_EQ(word_bar_text({{}, 0, words}, placements), first14 + "　…共 20 個");
+  words.resize(14);
+  EXPECT_EQ(word_bar_text({{}, 0, words}, placements), first14) << "14 words: no count";
+  EXPECT_EQ(word_bar_text({{}, 0, {"天地", "日月"}}, placements), "天地　日月");
+  EXPECT_EQ(word_bar_text({{}, 0, {}}, placements), "「甲」在這張盤面上連不出詞庫裡的詞");
+}
+
+TEST(WordBar, HeightIsSixPercentOfTheScreenWithinFortyAndSeventyTwo) {
+  EXPECT_FLOAT_EQ(word_bar_height(800), 48);
+  EXPECT_FLOAT_EQ(word_bar_height(500), 40);
+  EXPECT_FLOAT_EQ(word_bar_height(1440), 72);
+}
+
+// ---- Caption ------------------------------------------------------------------------------------------
+
+TEST(SceneCaptionFade, FadesInAfterEightTenthsAndOutFromEightToTenSeconds) {
+  struct Case {
+    float fade;
+    double clock;
+    float a;
+  };
+  const Case cases[] = {
+      {-1, 0.8, 0.0f}, {-1, 1.3, 0.5f}, {-1, 8.0, 1.0f}, {-1, 9.0, 0.5f}, {-1, 10.0, 0.0f}, {-1, 30, 0.0f},
+      // During a cross-fade e = 5 f, and the factor is multiplied by f.
+      {0.2f, 99, 0.04f},  // e = 1.0: 0.2 × 0.2
+      {0.5f, 99, 0.5f},   // e = 2.5: 1 × 0.5
+      {1.0f, 99, 1.0f},   // e = 5
+  };
+  for (const Case& c : cases) EXPECT_NEAR(caption_opacity(c.fade, c.clock), c.a, 1e-5) << c.fade << " " << c.clock;
+}
+
+TEST(SceneCaptionFade, NamesTheIncomingSceneDuringACrossFade) {
+  CosmosSequencer seq;
+  seq.scene_a = 4;
+  seq.scene_b = 7;
+  seq.clock = 5;
+  auto cap = scene_caption(seq);
+  ASSERT_TRUE(cap.has_value());
+  EXPECT_EQ(cap->text, "地球　Earth");
+  EXPECT_FLOAT_EQ(cap->opacity, 1.0f);
+  seq.fade = 0.5f;
+  cap = scene_caption(seq);
+  ASSERT_TRUE(cap.has_value());
+  EXPECT_EQ(cap->text, "木星　Jupiter");
+  EXPECT_NEAR(cap->opacity, 0.5f, 1e-6);
+  seq.fade = 0.1f;  // e = 0.5: not yet
+  EXPECT_FALSE(scene_caption(seq).has_value());
+  seq.fade = -1;
+  seq.clock = 0.805;  // a = 0.005
+  EXPECT_FALSE(scene_caption(seq).has_value());
+}
+
+// ---- Banner and letterbox -------------------------------------------------------------------------------
+
+TEST(HelpBanner, ShowsForSixSecondsWithTheLinkHintWhenLinksAreOn) {
+  const std::string with_links =
+      "Esc 離開　空白鍵 換一批字　＋／－ 字放大縮小　Ctrl＋左鍵 拖圓圈　指標停在字上一下：圈出能連成詞的字";
+  const std::string without = "Esc 離開　空白鍵 換一批字　＋／－ 字放大縮小　Ctrl＋左鍵 拖圓圈";
+  EXPECT_EQ(help_banner(100.0, 100.0, true), with_links);
+  EXPECT_EQ(help_banner(105.99, 100.0, true), with_links);
+  EXPECT_EQ(help_banner(103.0, 100.0, false), without);
+  EXPECT_EQ(help_banner(106.0, 100.0, true), std::nullopt);
+  EXPECT_EQ(help_banner(106.0, 100.0, false), std::nullopt);
+  EXPECT_EQ(HELP_BANNER_REPAINT, 0.5);
+}
+
+TEST(Letterbox, BandsOnlyWhereThePageLeavesRoom) {
+  const ViewRect S{0, 0, 1280, 800};
+  EXPECT_EQ(letterbox_bands(S, {140, 0, 1000, 800}), (std::vector<ViewRect>{{0, 0, 140, 800}, {1140, 0, 140, 800}}));
+  EXPECT_EQ(letterbox_bands(S, {0, 100, 1280, 600}),
+            (std::vector<ViewRect>{{0, 0, 1280, 100}, {0, 700, 1280, 100}}));
+  EXPECT_TRUE(letterbox_bands(S, S).empty());
+  EXPECT_TRUE(letterbox_bands(S, {0.25f, 0.4f, 1279.5f, 799.2f}).empty()) << "bands of half a point or less";
+  EXPECT_EQ(letterbox_alpha(0), 0);
+  EXPECT_EQ(letterbox_alpha(0.5f), 127);
+  EXPECT_EQ(letterbox_alpha(1), 255);
+  EXPECT_EQ(letterbox_alpha(3), 255);
+  EXPECT_EQ(letterbox_alpha(-1), 0);
+}
+
+// ---- Start options and the delayed picture ------------------------------------------------------------
+
+TEST(FullscreenStartOptions, FullscreenAndShotDelay) {
+  EXPECT_FALSE(parse_start_options({}).fullscreen);
+  EXPECT_EQ(parse_start_options({}).shot_delay, 0);
+  const StartOptions o = parse_start_options({"--fullscreen", "--shot-delay", "2.5"});
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.shot_delay, 2.5);
+  EXPECT_EQ(parse_start_options({"--shot-delay", "100"}).shot_delay, 60);
+  EXPECT_EQ(parse_start_options({"--shot-delay", "-3"}).shot_delay, 0);
+  EXPECT_EQ(parse_start_options({"--shot-delay", "nan"}).shot_delay, 0);
+  EXPECT_EQ(parse_start_options({"--shot-delay", "soon"}).shot_delay, 0);
+
+  App app;
+  init_app(app, BoardSettings(1), o, LoadedFont{}, WordLibrary{});
+  EXPECT_TRUE(app.fullscreen_at_start);
+  EXPECT_EQ(app.shot_delay, 2.5);
+}
+
+TEST(FullscreenStartOptions, TheDelayedPictureWaitsForTheClock) {
+  FakeShell shell;
+  App app;
+  app.shell = &shell;
+  app.shot_path = "/tmp/x.png";
+  app.shot_delay = 2;
+  for (int frame = 0; frame < 20; ++frame) screenshot_step(app, 1.0);
+  EXPECT_EQ(shell.screenshots, 0) << "twenty frames in the first second";
+  screenshot_step(app, 2.0);
+  EXPECT_EQ(shell.screenshots, 1);
+  screenshot_step(app, 3.0);
+  EXPECT_EQ(shell.screenshots, 1) << "one picture";
+}
+
+}  // namespace
+}  // namespace lingban

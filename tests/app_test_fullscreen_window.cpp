@@ -1,0 +1,203 @@
+// The full-screen pointer view in the real window under Xvfb (1280 × 800, started here with
+// -noreset so the pointer placed by xdotool stays where it was put): a screenshot run entered
+// with "--fullscreen" over a character shows the board, the help banner, the hovered ring, the
+// orange link circles and the word bar; Space gives a new board; Esc gives the window back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raster/image.h"
+#include "raster/png_io.h"
+#include "test_support.h"
+
+namespace lingban {
+namespace {
+
+namespace fs = std::filesystem;
+
+void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+class FullscreenWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp_.emplace();
+    folder_ = tmp_->path();
+    fs::create_directories(folder_ / "fb");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = test::spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+                         "-nolisten", "tcp", "-noreset", "-fbdir", (folder_ / "fb").string()},
+                        test::environment_without_display(), -1, "/dev/null", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
+    ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
+    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
+    display_ = std::stoi(number);
+    exe_ = folder_ / "lingban";
+    fs::copy_file(LINGBAN_EXE, exe_);
+  }
+  static void TearDownTestSuite() {
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      int st = 0;
+      waitpid(xvfb_, &st, 0);
+      xvfb_ = -1;
+    }
+    tmp_.reset();
+  }
+
+  static std::vector<std::string> env() {
+    return test::environment_without_display({"DISPLAY=:" + std::to_string(display_)});
+  }
+  // Runs xdotool with the arguments and returns its standard output.
+  static std::string xdotool(const std::string& args) {
+    const std::string cmd = "DISPLAY=:" + std::to_string(display_) + " xdotool " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+  // "WxH" of the program's window, empty when it is not found.
+  static std::string window_size() {
+    const std::string ids = xdotool("search --onlyvisible --name 雲箋靈板");
+    if (ids.empty()) return {};
+    const std::string id = ids.substr(0, ids.find('\n'));
+    const std::string geo = xdotool("getwindowgeometry " + id);
+    const size_t at = geo.find("Geometry: ");
+    if (at == std::string::npos) return {};
+    return geo.substr(at + 10, geo.find('\n', at) - at - 10);
+  }
+  // The pixels of Xvfb's screen as it shows now (the tail of its XWD frame-buffer file).
+  static std::string screen_pixels() {
+    const std::string all = test::read_file(folder_ / "fb" / "Xvfb_screen0");
+    const size_t n = size_t{1280} * 800 * 4;
+    return all.size() >= n ? all.substr(all.size() - n) : std::string();
+  }
+
+  // The screen once it has stopped changing (two looks 0.5 s apart agree), within 20 s.
+  static std::string still_screen() {
+    std::string prev = screen_pixels();
+    for (int i = 0; i < 40; ++i) {
+      sleep_s(0.5);
+      std::string now = screen_pixels();
+      if (!now.empty() && now == prev) return now;
+      prev = std::move(now);
+    }
+    return {};
+  }
+
+  static inline int display_ = 0;
+  static inline pid_t xvfb_ = -1;
+  static inline std::optional<test::TempDir> tmp_;
+  static inline fs::path folder_;
+  static inline fs::path exe_;
+};
+
+struct ShotCounts {
+  int banner = 0;      // light grey text in the banner strip
+  int word_bar = 0;    // the word bar's text colour in the bottom 48 rows
+  int hover_ring = 0;  // the gold ring of the hovered character
+  int orange = 0;      // the link rings
+  double board = 0;    // share of the gold theme's character colour
+};
+
+ShotCounts count(const Image& img) {
+  ShotCounts c;
+  uint64_t gold = 0;
+  for (uint32_t y = 0; y < img.height; ++y) {
+    for (uint32_t x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.pixel(x, y);
+      const int r = p[0], g = p[1], b = p[2];
+      if (y >= 15 && y < 45 && r == g && g == b && r >= 150) ++c.banner;
+      if (y + 48 >= img.height && r == 255 && g == 224 && b == 154) ++c.word_bar;
+      if (r == 255 && g == 208 && b == 48) ++c.hover_ring;
+      if (r == 255 && g == 122 && b == 26) ++c.orange;
+      if (r == 232 && g == 196 && b == 120) ++gold;
+    }
+  }
+  c.board = static_cast<double>(gold) / (static_cast<double>(img.width) * img.height);
+  return c;
+}
+
+TEST_F(FullscreenWindow, ShotOverACharacterShowsTheBoardBannerLinksAndWordBar) {
+  // Every start draws a fresh batch, so a character that forms no word on its board is possible:
+  // a few cells of the grid are tried until one shows links.
+  const int cells[][2] = {{358, 180}, {795, 117}, {233, 305}, {920, 555}, {420, 680}, {1045, 242}, {545, 492}};
+  bool linked = false;
+  for (const auto& cell : cells) {
+    xdotool("mousemove " + std::to_string(cell[0]) + " " + std::to_string(cell[1]));
+    const fs::path shot = folder_ / "fullscreen.png";
+    fs::remove(shot);
+    test::RunOptions opts;
+    opts.env = {{"DISPLAY", ":" + std::to_string(display_)}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    opts.err = test::RunOptions::Stderr::Discard;
+    const test::RunResult r = test::run_program(
+        exe_.string(), {"--mode", "screen", "--fullscreen", "--shot-delay", "2", "--shot", shot.string()}, opts);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_GE(r.seconds, 2.0) << "the picture waits for the delay";
+    Image img;
+    ASSERT_EQ(read_png(shot.string(), img), "");
+    ASSERT_EQ(img.width, 1280u);
+    ASSERT_EQ(img.height, 800u);
+    const ShotCounts c = count(img);
+    std::printf("[ pointer %4d %3d ] board %.3f banner %d ring %d orange %d bar %d\n", cell[0], cell[1], c.board,
+                c.banner, c.hover_ring, c.orange, c.word_bar);
+    EXPECT_GT(c.board, 0.02) << "the board fills the screen";
+    EXPECT_GT(c.banner, 100) << "the help banner in its first 6 seconds";
+    if (c.hover_ring == 0) continue;  // between characters
+    EXPECT_GT(c.word_bar, 15) << "the word bar under a hovered character";
+    if (c.orange > 200) {
+      linked = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(linked) << "no tried character showed orange link circles";
+}
+
+TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
+  xdotool("mousemove 1279 400");  // beside the right column: no hover
+  const fs::path err = folder_ / "err.txt";
+  const pid_t pid = test::spawn({exe_.string(), "--mode", "screen", "--fullscreen"}, env(), -1, err.string());
+  ASSERT_GT(pid, 0);
+  sleep_s(7);  // the help banner has gone
+  EXPECT_EQ(window_size(), "1280x800") << "full screen";
+  const std::string before = still_screen();
+  ASSERT_FALSE(before.empty()) << "the screen never came to rest";
+
+  xdotool("key space");
+  sleep_s(1);
+  const std::string after = still_screen();
+  ASSERT_EQ(after.size(), before.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < after.size(); i += 4) differing += after.compare(i, 4, before, i, 4) != 0;
+  EXPECT_GT(differing, after.size() / 4 / 20) << "Space draws a new batch of characters";
+
+  xdotool("key Escape");
+  sleep_s(1);
+  const std::string back = still_screen();
+  EXPECT_EQ(window_size(), "1280x860") << "the window is back at its size";
+  EXPECT_TRUE(!back.empty() && back != after) << "the main window shows again";
+
+  kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+}
+
+}  // namespace
+}  // namespace lingban
