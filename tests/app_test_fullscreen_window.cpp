@@ -62,23 +62,20 @@ class FullscreenWindow : public ::testing::Test {
   static std::vector<std::string> env() {
     return test::environment_without_display({"DISPLAY=:" + std::to_string(display_)});
   }
-  // Runs xdotool with the arguments and returns its standard output.
-  static std::string xdotool(const std::string& args) {
-    const std::string cmd = "DISPLAY=:" + std::to_string(display_) + " xdotool " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      while (fgets(buf, sizeof buf, p)) out += buf;
-      pclose(p);
-    }
-    return out;
+  // Runs xdotool with the arguments (an argument list, no shell) and returns its standard output.
+  static std::string xdotool(const std::vector<std::string>& args) {
+    test::RunOptions options;
+    options.search_path = true;
+    options.err = test::RunOptions::Stderr::Discard;
+    options.env = {{"DISPLAY", ":" + std::to_string(display_)}};
+    return test::run_program("xdotool", args, options).out;
   }
   // "WxH" of the program's window, empty when it is not found.
   static std::string window_size() {
-    const std::string ids = xdotool("search --onlyvisible --name 雲箋靈板");
+    const std::string ids = xdotool({"search", "--onlyvisible", "--name", "雲箋靈板"});
     if (ids.empty()) return {};
     const std::string id = ids.substr(0, ids.find('\n'));
-    const std::string geo = xdotool("getwindowgeometry " + id);
+    const std::string geo = xdotool({"getwindowgeometry", id});
     const size_t at = geo.find("Geometry: ");
     if (at == std::string::npos) return {};
     return geo.substr(at + 10, geo.find('\n', at) - at - 10);
@@ -141,7 +138,7 @@ TEST_F(FullscreenWindow, ShotOverACharacterShowsTheBoardBannerLinksAndWordBar) {
   const int cells[][2] = {{358, 180}, {795, 117}, {233, 305}, {920, 555}, {420, 680}, {1045, 242}, {545, 492}};
   bool linked = false;
   for (const auto& cell : cells) {
-    xdotool("mousemove " + std::to_string(cell[0]) + " " + std::to_string(cell[1]));
+    xdotool({"mousemove", std::to_string(cell[0]), std::to_string(cell[1])});
     const fs::path shot = folder_ / "fullscreen.png";
     fs::remove(shot);
     test::RunOptions opts;
@@ -171,7 +168,7 @@ TEST_F(FullscreenWindow, ShotOverACharacterShowsTheBoardBannerLinksAndWordBar) {
 }
 
 TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
-  xdotool("mousemove 1279 400");  // beside the right column: no hover
+  xdotool({"mousemove", "1279", "400"});  // beside the right column: no hover
   const fs::path err = folder_ / "err.txt";
   const pid_t pid = test::spawn({exe_.string(), "--mode", "screen", "--fullscreen"}, env(), -1, err.string());
   ASSERT_GT(pid, 0);
@@ -180,7 +177,7 @@ TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
   const std::string before = still_screen();
   ASSERT_FALSE(before.empty()) << "the screen never came to rest";
 
-  xdotool("key space");
+  xdotool({"key", "space"});
   sleep_s(1);
   const std::string after = still_screen();
   ASSERT_EQ(after.size(), before.size());
@@ -188,7 +185,7 @@ TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
   for (size_t i = 0; i < after.size(); i += 4) differing += after.compare(i, 4, before, i, 4) != 0;
   EXPECT_GT(differing, after.size() / 4 / 20) << "Space draws a new batch of characters";
 
-  xdotool("key Escape");
+  xdotool({"key", "Escape"});
   sleep_s(1);
   const std::string back = still_screen();
   EXPECT_EQ(window_size(), "1280x860") << "the window is back at its size";
