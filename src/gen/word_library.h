@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/text_syntax.h"  // the UTF-8 helpers word lists are read and written with
+
 namespace lingban {
 
 // A non-empty sequence of CJK characters, as code points. Single-character words are allowed.
@@ -48,13 +50,6 @@ constexpr bool is_cjk(uint32_t cp) {
 // Unicode white space (`is_unicode_space`, settings/text_syntax.h), or one of ",，、;；/|。." (the full-width slash and bar are not separators).
 bool is_separator(uint32_t cp);
 
-// ---- UTF-8 helpers -----------------------------------------------------------------------
-// Code points of a text; each malformed byte sequence becomes U+FFFD.
-std::vector<uint32_t> utf8_code_points(std::string_view text);
-// Appends the UTF-8 encoding of one code point.
-void append_utf8(std::string& out, uint32_t cp);
-// A word (or any code-point list) as UTF-8 text.
-std::string word_to_utf8(const std::vector<uint32_t>& word);
 
 // ---- Parsing -------------------------------------------------------------------------------
 // Cuts the text at separators; from each piece keeps its CJK characters; pieces with none are

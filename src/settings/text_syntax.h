@@ -1,6 +1,7 @@
 // Small text helpers shared by the file readers and the command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,13 @@ void for_each_part(std::string_view text, char separator, F&& each) {
 // `text` with every byte that occurs in `bad` replaced by a space (for values that must stay on
 // one line of a file: blank_out(text, "\r\n")).
 std::string blank_out(std::string_view text, std::string_view bad);
+
+// Code points of a text; each malformed byte sequence becomes U+FFFD.
+std::vector<uint32_t> utf8_code_points(std::string_view text);
+// Appends the UTF-8 encoding of one code point (U+FFFD for a surrogate or a value past U+10FFFF).
+void append_utf8(std::string& out, uint32_t cp);
+// A word (or any code-point list) as UTF-8 text.
+std::string word_to_utf8(const std::vector<uint32_t>& word);
 
 // The texts one after another with `separator` between them ("" for none).
 std::string join_texts(const std::vector<std::string>& texts, std::string_view separator);
