@@ -7,6 +7,13 @@
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
 // the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
 // run time), so they show what a user sees.
+//
+// Index:
+//   XScreen            the X server's pictures, pointer and keys (libX11 at run time)
+//   PanelWindowTest    starting the program and waiting until its window is still
+//   panel              PanelOfEachProductIsDrawn, NewBatchButtonChangesTheBoard
+//   circle page        CirclePageScreenshotShowsABoxPerCircle, CirclePageAddButtonAddsABoxAndACircle,
+//                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
