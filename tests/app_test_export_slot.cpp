@@ -13,6 +13,7 @@
 #include "gen/word_library.h"
 #include "raster/page_images.h"
 #include "raster/png_io.h"
+#include "board_test_support.h"
 #include "test_support.h"
 
 namespace lingban {
@@ -21,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::TempDir;
-
-const FontHandle& test_font() {
-  static const FontHandle font = load_font("標楷體").rasterizer;
-  return font;
-}
-const WordLibrary& test_words() {
-  static const WordLibrary words = builtin_word_sources();
-  return words;
-}
 
 BoardSettings settings_for(LayoutMode mode) {
   BoardSettings s(42);
@@ -43,8 +35,8 @@ class ExportSlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app_.settings = settings_for(LayoutMode::Single);
-    app_.font = test_font();
-    app_.words = test_words();
+    app_.font = test::kai_font();
+    app_.words = test::builtin_words();
     app_.face_in_use = "標楷體";
     ensure_board(app_);
     app_.panel.data_folder = dir_.path();

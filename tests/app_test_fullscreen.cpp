@@ -15,27 +15,13 @@
 #include "cosmos/sequencer.h"
 #include "gen/word_library.h"
 #include "settings/settings_file.h"
+#include "app_test_shell.h"
 #include "test_support.h"
 
 namespace lingban {
 namespace {
 
 Word w(std::string_view text) { return split_words(text).at(0); }
-
-struct FakeShell final : Shell {
-  int repaints = 0;
-  int screenshots = 0;
-  std::vector<bool> fullscreen_calls;
-  void request_repaint() override { ++repaints; }
-  void request_repaint_after(double) override {}
-  void request_screenshot() override { ++screenshots; }
-  void set_fullscreen(bool on) override { fullscreen_calls.push_back(on); }
-  bool fullscreen() const override { return false; }
-  void close() override {}
-  void set_cursor(CursorShape) override {}
-  std::optional<MonitorPixels> monitor_pixels() const override { return std::nullopt; }
-  float pixels_per_point() const override { return 1; }
-};
 
 // ---- Keys ---------------------------------------------------------------------------------------------
 
@@ -79,7 +65,7 @@ TEST(FullscreenKeys, SeedAndSizeFollowTheKeysWithinTheirLimits) {
 
 struct FullscreenApp : ::testing::Test {
   test::TempDir dir;
-  FakeShell shell;
+  test::RecordingShell shell;
   App app;
   int builds = 0;
   void SetUp() override {
@@ -319,7 +305,7 @@ TEST(FullscreenStartOptions, FullscreenAndShotDelay) {
 }
 
 TEST(FullscreenStartOptions, TheDelayedPictureWaitsForTheClock) {
-  FakeShell shell;
+  test::RecordingShell shell;
   App app;
   app.shell = &shell;
   app.shot_path = "/tmp/x.png";

@@ -20,29 +20,11 @@
 #include "app/ui_glyphs.h"
 #include "app/start_options.h"
 #include "settings/settings_file.h"
+#include "app_test_shell.h"
 #include "test_support.h"
 
 namespace lingban {
 namespace {
-
-// Records what the frame logic asks of the window.
-struct FakeShell final : Shell {
-  int repaints = 0;
-  std::vector<double> delayed;
-  int screenshots = 0;
-  int closes = 0;
-  std::optional<CursorShape> cursor;
-  std::optional<MonitorPixels> monitor;
-  void request_repaint() override { ++repaints; }
-  void request_repaint_after(double s) override { delayed.push_back(s); }
-  void request_screenshot() override { ++screenshots; }
-  void set_fullscreen(bool) override {}
-  bool fullscreen() const override { return false; }
-  void close() override { ++closes; }
-  void set_cursor(CursorShape c) override { cursor = c; }
-  std::optional<MonitorPixels> monitor_pixels() const override { return monitor; }
-  float pixels_per_point() const override { return 1; }
-};
 
 // ---- Build key ------------------------------------------------------------------------------
 
@@ -529,7 +511,7 @@ TEST_F(DragFixture, AnOutlineWithoutACircleEntryCannotBeGrabbed) {
 // ---- Export polling and the screenshot run ----------------------------------------------------
 
 TEST(ExportPoll, RepaintsEvery100msUntilTheMessageArrives) {
-  FakeShell shell;
+  test::RecordingShell shell;
   App app;
   app.shell = &shell;
   std::promise<std::string> channel;
@@ -547,7 +529,7 @@ TEST(ExportPoll, RepaintsEvery100msUntilTheMessageArrives) {
 }
 
 TEST(ExportPoll, AJobThatEndsSilentlyKeepsTheSpinner) {
-  FakeShell shell;
+  test::RecordingShell shell;
   App app;
   app.shell = &shell;
   {
@@ -561,7 +543,7 @@ TEST(ExportPoll, AJobThatEndsSilentlyKeepsTheSpinner) {
 }
 
 TEST(Screenshot, AskedForOnTheEighthFrameAndClosesWhenDone) {
-  FakeShell shell;
+  test::RecordingShell shell;
   App app;
   app.shell = &shell;
   screenshot_step(app);

@@ -24,6 +24,7 @@
 #include "gen/word_library.h"
 #include "raster/png_io.h"
 #include "settings/saved_configs.h"
+#include "board_test_support.h"
 #include "test_support.h"
 
 namespace lingban {
@@ -36,11 +37,6 @@ using test::TempDir;
 void write_script(const fs::path& p, const std::string& body) {
   std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
   fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-}
-
-const FontHandle& test_font() {
-  static const FontHandle font = load_font("標楷體").rasterizer;
-  return font;
 }
 
 // ---- Ranges and buttons -----------------------------------------------------------------------
@@ -190,7 +186,7 @@ TEST_F(ConfigSectionTest, BlankNameWritesNothing) {
 }
 
 TEST_F(ConfigSectionTest, LoadReplacesTheSettingsWholeAndBringsBackTheCharacters) {
-  app_.font = test_font();
+  app_.font = test::kai_font();
   app_.words = builtin_word_sources();
   app_.face_in_use = "標楷體";
   ASSERT_TRUE(ensure_board(app_));
@@ -556,7 +552,7 @@ TEST(SaveDialog, DesktopAnswerStartsTheExport) {
   app.settings.mode = LayoutMode::Screen;
   app.settings.screen_w = 400;
   app.settings.screen_h = 300;
-  app.font = test_font();
+  app.font = test::kai_font();
   app.words = builtin_word_sources();
   app.face_in_use = "標楷體";
   ensure_board(app);

@@ -26,26 +26,13 @@
 #include "cosmos/scenes.h"
 #include "gen/word_library.h"
 #include "settings/settings_file.h"
+#include "app_test_shell.h"
 #include "test_support.h"
 
 namespace lingban {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RecordingShell final : Shell {
-  int repaints = 0;
-  std::vector<bool> fullscreen_calls;
-  void request_repaint() override { ++repaints; }
-  void request_repaint_after(double) override {}
-  void request_screenshot() override {}
-  void set_fullscreen(bool on) override { fullscreen_calls.push_back(on); }
-  bool fullscreen() const override { return false; }
-  void close() override {}
-  void set_cursor(CursorShape) override {}
-  std::optional<MonitorPixels> monitor_pixels() const override { return std::nullopt; }
-  float pixels_per_point() const override { return 1; }
-};
 
 // ---- Circle page ----------------------------------------------------------------------------------
 
@@ -246,7 +233,7 @@ TEST(PanelRanges, CharacterSizeSliderPerModeStaysInsideTheFileLimits) {
 
 struct PagesTest : ::testing::Test {
   test::TempDir dir;
-  RecordingShell shell;
+  test::RecordingShell shell;
   App app;
   int builds = 0;
   void SetUp() override {
@@ -299,20 +286,6 @@ TEST_F(PagesTest, FullScreenTakesTheCurrentBoardAndEscGivesTheWindowBack) {
   EXPECT_EQ(shell.fullscreen_calls, (std::vector<bool>{true, false}));
 }
 
-struct CursorShell final : Shell {
-  int repaints = 0;
-  std::optional<CursorShape> cursor;
-  void request_repaint() override { ++repaints; }
-  void request_repaint_after(double) override {}
-  void request_screenshot() override {}
-  void set_fullscreen(bool) override {}
-  bool fullscreen() const override { return false; }
-  void close() override {}
-  void set_cursor(CursorShape c) override { cursor = c; }
-  std::optional<MonitorPixels> monitor_pixels() const override { return std::nullopt; }
-  float pixels_per_point() const override { return 1; }
-};
-
 TEST(DragOutcomeApplied, SelectionCursorStatusAndRepaintFollowTheOutcome) {
   struct Case {
     DragOutcome out;
@@ -337,7 +310,7 @@ TEST(DragOutcomeApplied, SelectionCursorStatusAndRepaintFollowTheOutcome) {
       {dropped, true, std::nullopt, "圓圈已移動", 1},
   };
   for (const Case& c : cases) {
-    CursorShell shell;
+    test::RecordingShell shell;
     App app;
     app.shell = &shell;
     app.selection = {2, 0};

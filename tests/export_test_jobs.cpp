@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/temp_folder.h"
 #include "raster/png_io.h"
+#include "board_test_support.h"
 #include "test_support.h"
 
 namespace lingban {
@@ -22,18 +23,8 @@ namespace fs = std::filesystem;
 
 using test::TempDir;
 
-// One font and word library for every test of this file.
-const FontHandle& test_font() {
-  static const FontHandle font = load_font("標楷體").rasterizer;
-  return font;
-}
-const WordLibrary& test_words() {
-  static const WordLibrary words = builtin_word_sources();
-  return words;
-}
-
 Board board_for(const BoardSettings& s) {
-  return place_board(s, s.mode, test_words(), has_glyph_query(*test_font()), screen_px_per_mm());
+  return place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
 }
 
 BoardSettings settings_for(LayoutMode mode) {
@@ -173,10 +164,10 @@ TEST(ExportMessages, JobStyleFollowsTheProduct) {
   s.paper = 0.25f;
   s.screen_theme = 3;
   s.bold = 0.5f;
-  const ExportJob screen = make_export_job(ExportKind::ScreenPng, "a.png", Board{}, s, test_font(), false);
+  const ExportJob screen = make_export_job(ExportKind::ScreenPng, "a.png", Board{}, s, test::kai_font(), false);
   EXPECT_EQ(screen.style, screen_style(3, 0.5f, 0.25f));
   EXPECT_FLOAT_EQ(screen.strength, 0.25f);
-  const ExportJob paper = make_export_job(ExportKind::Pdf, "a.pdf", Board{}, s, test_font(), true);
+  const ExportJob paper = make_export_job(ExportKind::Pdf, "a.pdf", Board{}, s, test::kai_font(), true);
   EXPECT_EQ(paper.style, paper_style(0.5f));
   EXPECT_FLOAT_EQ(paper.strength, 1.0f);
   EXPECT_TRUE(paper.open_after);
@@ -188,7 +179,7 @@ TEST(ExportWorker, PosterPngWritesFourNumberedSheets) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Poster);
   ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "碟仙大圓盤_A4x4.png").string(), board_for(s), s,
-                                  test_font(), false);
+                                  test::kai_font(), false);
   job.dpi = 20;  // small sheets keep the test quick; the naming does not depend on it
   const std::string message = run_export_job(job);
   std::vector<std::string> want;
@@ -210,7 +201,7 @@ TEST(ExportWorker, SingleSheetPngUsesTheChosenNameExactly) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Single);
   const std::string path = (dir.path() / "my board").string();  // no extension: used as given
-  ExportJob job = make_export_job(ExportKind::Png, path, board_for(s), s, test_font(), false);
+  ExportJob job = make_export_job(ExportKind::Png, path, board_for(s), s, test::kai_font(), false);
   job.dpi = 20;
   EXPECT_EQ(run_export_job(job), "已存檔：" + path);
   Image img;
@@ -221,7 +212,7 @@ TEST(ExportWorker, SingleSheetPngUsesTheChosenNameExactly) {
 TEST(ExportWorker, BatchNamingNumbersEvenALoneSheet) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Single);
-  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "X.PNG").string(), board_for(s), s, test_font(), false);
+  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "X.PNG").string(), board_for(s), s, test::kai_font(), false);
   job.dpi = 20;
   job.number_every_sheet = true;
   job.threads = 3;
@@ -236,10 +227,10 @@ TEST(ExportWorker, BatchNamingNumbersEvenALoneSheet) {
 TEST(SheetImage, MatchesRenderPagesOnAnyThreadCount) {
   const BoardSettings s = settings_for(LayoutMode::Poster);
   const Board board = board_for(s);
-  const std::vector<PageImage> pages = render_pages(board, 0.35f, false, false, *test_font(), 12);
+  const std::vector<PageImage> pages = render_pages(board, 0.35f, false, false, *test::kai_font(), 12);
   ASSERT_EQ(pages.size(), 4u);
   for (unsigned threads : {1u, 3u}) {
-    GlyphPaths paths(outline_source(*test_font()));
+    GlyphPaths paths(outline_source(*test::kai_font()));
     for (size_t i = 0; i < pages.size(); ++i) {
       const Image image = render_sheet_image(board, 0.35f, false, false, 12, i, paths, threads);
       EXPECT_EQ(image.width, pages[i].image.width) << i;
@@ -255,7 +246,7 @@ TEST(ExportWorker, ScreenPngHasTheBoardSizeAndTransparentPaperAtZero) {
   s.paper = 0;
   const Board board = board_for(s);
   const std::string path = (dir.path() / "screen.png").string();
-  EXPECT_EQ(run_export_job(make_export_job(ExportKind::ScreenPng, path, board, s, test_font(), false)),
+  EXPECT_EQ(run_export_job(make_export_job(ExportKind::ScreenPng, path, board, s, test::kai_font(), false)),
             "已存檔：" + path);
   Image img;
   ASSERT_EQ(read_png(path, img), "");
@@ -268,7 +259,7 @@ TEST(ExportWorker, PdfHoldsOnePagePerSheet) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Poster);
   const std::string path = (dir.path() / "poster.pdf").string();
-  ExportJob job = make_export_job(ExportKind::Pdf, path, board_for(s), s, test_font(), false);
+  ExportJob job = make_export_job(ExportKind::Pdf, path, board_for(s), s, test::kai_font(), false);
   job.dpi = 20;
   EXPECT_EQ(run_export_job(job), "已存檔：" + path);
   const std::string pdf = test::read_file(path);
@@ -283,7 +274,7 @@ TEST(ExportWorker, FailuresBecomeMessagesAndKeepTheOldFile) {
   const Board board = board_for(s);
   // A folder that does not exist.
   const std::string missing = (dir.path() / "nope" / "a.png").string();
-  ExportJob png = make_export_job(ExportKind::Png, missing, board, s, test_font(), false);
+  ExportJob png = make_export_job(ExportKind::Png, missing, board, s, test::kai_font(), false);
   png.dpi = 20;
   const std::string m1 = run_export_job(png);
   EXPECT_EQ(m1.rfind("輸出失敗：無法建立 ", 0), 0u) << m1;
@@ -291,7 +282,7 @@ TEST(ExportWorker, FailuresBecomeMessagesAndKeepTheOldFile) {
   // A PDF whose target is a folder: the write fails and the folder stays.
   const fs::path target = dir.path() / "taken.pdf";
   fs::create_directories(target);
-  ExportJob pdf = make_export_job(ExportKind::Pdf, target.string(), board, s, test_font(), true);
+  ExportJob pdf = make_export_job(ExportKind::Pdf, target.string(), board, s, test::kai_font(), true);
   pdf.dpi = 20;
   int opened = 0;
   pdf.opener = [&](const fs::path&) { return ++opened, true; };
@@ -302,7 +293,7 @@ TEST(ExportWorker, FailuresBecomeMessagesAndKeepTheOldFile) {
 
   // A good file is replaced only by a whole new one.
   const fs::path good = dir.path() / "good.png";
-  ExportJob again = make_export_job(ExportKind::Png, good.string(), board, s, test_font(), false);
+  ExportJob again = make_export_job(ExportKind::Png, good.string(), board, s, test::kai_font(), false);
   again.dpi = 20;
   ASSERT_EQ(run_export_job(again), "已存檔：" + good.string());
   const std::string before = test::read_file(good);
