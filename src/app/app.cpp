@@ -117,8 +117,10 @@ bool ensure_board(App& app) {
   return true;
 }
 
-void save_settings(const App& app, const BoardSettings& s) {
-  (void)save_settings_file(app.config_folder, s);  // write errors are ignored
+void save_settings(App& app, const BoardSettings& s) {
+  const bool keeping = app.settings_file_unreadable;
+  const SettingsSave saved = save_settings_file_keeping(app.config_folder, s, app.settings_file_unreadable);
+  if (keeping && !saved.message.empty()) app.status = saved.message;  // write errors are ignored
 }
 
 bool autosave(App& app, bool button_held) {

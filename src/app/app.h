@@ -71,6 +71,7 @@ struct App {
 
   // Messages and dialogs.
   std::string status;
+  bool settings_file_unreadable = false;  // "設定.ini" could not be read at start: keep it aside before writing
   bool circle_page_open = false;
   bool notice_open = false;
   std::vector<std::string> config_names;
@@ -151,8 +152,9 @@ bool apply_font_change(App& app);
 // Rebuilds the board when the build key changed. True when it rebuilt.
 bool ensure_board(App& app);
 
-// Writes "設定.ini" with the settings; write errors are ignored.
-void save_settings(const App& app, const BoardSettings& s);
+// Writes "設定.ini" with the settings; write errors are ignored. A file that could not be read at
+// start is first kept aside, once, and the status line says so.
+void save_settings(App& app, const BoardSettings& s);
 
 // Autosave: when the settings differ from the saved copy and no pointer button is held.
 bool autosave(App& app, bool button_held);

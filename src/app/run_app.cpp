@@ -21,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/environment.h"
 #include "platform/executable.h"
+#include "platform/open_temp_files.h"
 #include "platform/program_folder.h"
 #include "settings/saved_configs.h"
 #include "settings/settings_file.h"
@@ -127,10 +128,11 @@ void start_toolkit(UiFonts& fonts, const WindowScale& ws) {
 // The application: settings, font, word sources, the cosmos program and the saved configurations.
 void start_app(App& app, const StartOptions& opts) {
   app.config_folder = program_folders().config;
-  BoardSettings loaded = load_settings_file(app.config_folder);
-  LoadedFont font = load_font(loaded.font);
+  SettingsFileLoad loaded = read_settings_file(app.config_folder);
+  LoadedFont font = load_font(loaded.settings.font);
   WordLibrary words = load_word_sources(program_folders().data);
-  init_app(app, std::move(loaded), opts, std::move(font), std::move(words));
+  init_app(app, std::move(loaded.settings), opts, std::move(font), std::move(words));
+  app.settings_file_unreadable = loaded.unreadable;
   // The cosmos shader program, built once in this context. A failed build leaves the cosmos off
   // for good; the panel shows why, and a screenshot run leaves the text next to the picture.
   adopt_cosmos_program(app, create_cosmos_program(true));
@@ -200,6 +202,7 @@ int run_window(GLFWwindow* window, UiFonts& fonts, const StartOptions& opts) {
 }  // namespace
 
 int run_app(const StartOptions& opts) {
+  install_temp_file_cleanup();  // Ctrl-C or SIGTERM removes the temporary files being written
   // The input method (fcitx, ibus) reaches the window only with the user's character locale.
   use_user_character_locale();
   if (!display_announced()) return fail_without_window(nullptr);

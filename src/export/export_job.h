@@ -67,7 +67,7 @@ struct ExportOutcome {
 // Renders and writes: the part of the job that touches files. Fails without a font
 // ("沒有可用的字型"), when the images would not fit in memory (image_memory_error's text) or when a file
 // cannot be written (the writer's text; for PNG sheets, the first failing sheet's, every sheet
-// being tried).
+// being tried: the sheets then all keep their old files, as they are replaced only together).
 [[nodiscard]] ExportOutcome write_export(const ExportJob& job);
 
 // The status line for an outcome; on success with open_after it first opens the file.

@@ -37,6 +37,17 @@ std::vector<std::string> sheet_targets(const ExportJob& job, size_t count) {
   return numbered_png_paths(job.path, count);
 }
 
+// A staging file's path in an error text reads as the sheet's own file name.
+ErrorText shown_as(ErrorText error, const std::string& staging, const std::string& target) {
+  for (size_t at = error.find(staging); at != std::string::npos; at = error.find(staging, at + target.size())) {
+    error.replace(at, staging.size(), target);
+  }
+  return error;
+}
+
+// The sheets replace their files all together or not at all: each is written to a staging file
+// beside its target, and only when every sheet was written are they renamed over the targets
+// (one after the other at the very end, so two exports at once hardly ever mix their sheets).
 // Sheets are drawn side by side as the thread budget allows, each worker keeping its own outline
 // cache; every sheet is tried, and the first failure in sheet order is reported.
 ExportOutcome write_sheet_pngs(const ExportJob& job) {
@@ -47,6 +58,11 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
     return failed(err);
   }
   const std::vector<std::string> targets = sheet_targets(job, count);
+  OutputGroup group;
+  std::vector<std::string> staging(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (ErrorText err = group.add(targets[i], staging[i]); !err.empty()) return failed(err);
+  }
   const OutlineSource outlines = outline_source(*job.font);
   std::vector<std::unique_ptr<GlyphPaths>> paths(split.at_once);
   std::vector<ErrorText> errors(count);
@@ -54,14 +70,13 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
     if (!paths[worker]) paths[worker] = std::make_unique<GlyphPaths>(outlines);
     const Image image =
         render_sheet_image(job.board, job.bold, job.settings.a3, single, job.dpi, i, *paths[worker], split.per_item);
-    errors[i] = write_png(targets[i], image);
+    errors[i] = write_png(staging[i], image);
   });
-  ExportOutcome out;
   for (size_t i = 0; i < count; ++i) {
-    if (!errors[i].empty()) return failed(errors[i]);
-    out.paths.push_back(targets[i]);
+    if (!errors[i].empty()) return failed(shown_as(errors[i], staging[i], targets[i]));
   }
-  return out;
+  if (ErrorText err = group.publish(); !err.empty()) return failed(err);
+  return ExportOutcome{targets, {}};
 }
 
 ExportOutcome write_pdf_file(const ExportJob& job) {

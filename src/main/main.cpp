@@ -5,6 +5,7 @@
 
 #include "main/batch_export.h"
 #include "main/options.h"
+#include "platform/open_temp_files.h"
 #include "selftest/selftest.h"
 
 #ifdef LINGBAN_HAVE_APP
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   using namespace lingban;
+  install_temp_file_cleanup();  // Ctrl-C or SIGTERM removes the temporary files being written
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 

@@ -1,44 +1,64 @@
+// Sections:
+//   Temporary files   – creation (after removing stale ones) and removal, noted for signals
+//   Outputs           – opening a target as output_target.h says, finishing and abandoning it
+//   Whole files       – write_file_atomically, write_file_replacing
+//   ReplacingFile
+//   OutputGroup
+//   New names         – write_new_file_exclusive, rename_to_new_name
+//   Reading
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "platform/error_text.h"
+#include "platform/open_temp_files.h"
+#include "platform/output_target.h"
+#include "platform/stale_temp_files.h"
 
 namespace lingban {
 
 namespace {
 
-// A short name, independent of the target's (which may already be near the length limit).
-std::string temp_name() {
-  static std::atomic<uint64_t> counter{0};
-  const uint64_t n = counter.fetch_add(1);
-  const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return ".lingban-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-" +
-         std::to_string(ticks % 1000000007ULL) + ".tmp";
-}
+// ---- Temporary files ----
 
 std::filesystem::path folder_of(const std::filesystem::path& target) {
   return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-// Creates a new temporary file in `folder` with the given mode. Returns the descriptor and sets
-// `temp`, or returns -errno.
-int create_temp_file(const std::filesystem::path& folder, mode_t mode, std::filesystem::path& temp) {
+// Creates a new temporary file in `folder` with the given mode and notes it for the signal
+// handlers. 0 on success (out.fd, out.temp and out.temp_slot set), else the errno.
+int create_temp_file(const std::filesystem::path& folder, mode_t mode, OutputFile& out) {
+  (void)remove_stale_temp_files(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / temp_name();
+    const std::string temp = (folder / new_temp_file_name()).string();
+    // Noted before it exists, so that no moment has the file on disk and unknown to the handler.
+    const int slot = note_temp_file(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) return -errno;
+    if (fd >= 0) {
+      out.fd = fd;
+      out.temp = temp;
+      out.temp_slot = slot;
+      return 0;
+    }
+    const int e = errno;
+    forget_temp_file(slot);
+    if (e != EEXIST) return e;
   }
-  temp.clear();
-  return -EEXIST;
+  return EEXIST;
+}
+
+void remove_temp(OutputFile& out) {
+  if (out.temp.empty()) return;
+  ::unlink(out.temp.c_str());
+  forget_temp_file(out.temp_slot);
+  out.temp.clear();
+  out.temp_slot = -1;
 }
 
 // Writes all of `size` bytes; 0 or the errno of the failure.
@@ -56,56 +76,106 @@ int write_all(int fd, const void* data, size_t size) {
   return 0;
 }
 
-ErrorText failure(int e) { return error_text(e); }
-
-}  // namespace
-
-ErrorText write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  const std::filesystem::path folder = folder_of(target);
-  std::filesystem::path temp;
-  const int fd = create_temp_file(folder, 0666, temp);
-  if (fd < 0) return failure(-fd);
-
-  const auto give_up = [&](int e) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return failure(e);
-  };
-  if (const int e = write_all(fd, bytes.data(), bytes.size()); e != 0) return give_up(e);
-  if (::fsync(fd) != 0) return give_up(errno);
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(temp.c_str());
-    return failure(e);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(temp.c_str());
-    return failure(e);
-  }
-  // Make the rename itself durable; a failure here leaves the new file in place anyway.
+void sync_folder(const std::filesystem::path& folder) {
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
   }
+}
+
+// ---- Outputs ----
+
+void abandon_output(OutputFile& out) {
+  if (out.fd >= 0) {
+    ::close(out.fd);
+    out.fd = -1;
+  }
+  remove_temp(out);
+  out.rename_to.clear();
+}
+
+// Opens `path` for writing. 0 or the errno. `refuse_read_only`: a regular target the user may not
+// write stays untouched, although its folder would allow a rename.
+int open_output(const std::string& path, bool refuse_read_only, OutputFile& out) {
+  abandon_output(out);
+  const OutputTarget target = resolve_output(path);
+  if (target.error != 0) return target.error;
+  if (target.way == OutputWay::WriteThrough) {
+    // As cp does: truncate and write into the existing device or pipe (a pipe waits for a reader).
+    const int fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    out.fd = fd;
+    return 0;
+  }
+  if (refuse_read_only && target.exists && ::access(target.path.c_str(), W_OK) != 0 && errno != ENOENT) {
+    return errno;
+  }
+  if (const int e = create_temp_file(folder_of(target.path), 0666, out); e != 0) return e;
+  // Keep the permissions of the file being replaced.
+  if (target.exists) (void)::fchmod(out.fd, target.mode);
+  out.rename_to = target.path;
+  return 0;
+}
+
+// Syncs, closes and renames. 0 or the errno, after abandoning the output.
+int finish_output(OutputFile& out) {
+  const bool through = out.temp.empty();
+  // Devices and pipes cannot be synced; what matters there is that every write succeeded.
+  if (::fsync(out.fd) != 0 && !(through && (errno == EINVAL || errno == EROFS || errno == ENOTSUP))) {
+    const int e = errno;
+    abandon_output(out);
+    return e;
+  }
+  const int closed = ::close(out.fd);
+  out.fd = -1;
+  if (closed != 0) {
+    const int e = errno;
+    abandon_output(out);
+    return e;
+  }
+  if (through) return 0;
+  if (::rename(out.temp.c_str(), out.rename_to.c_str()) != 0) {
+    const int e = errno;
+    abandon_output(out);
+    return e;
+  }
+  forget_temp_file(out.temp_slot);
+  out.temp.clear();
+  out.temp_slot = -1;
+  // Make the rename itself durable; a failure here leaves the new file in place anyway.
+  sync_folder(folder_of(out.rename_to));
+  out.rename_to.clear();
+  return 0;
+}
+
+}  // namespace
+
+// ---- Whole files ----
+
+ErrorText write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  OutputFile out;
+  if (const int e = open_output(target.string(), false, out); e != 0) return error_text(e);
+  if (const int e = write_all(out.fd, bytes.data(), bytes.size()); e != 0) {
+    abandon_output(out);
+    return error_text(e);
+  }
+  if (const int e = finish_output(out); e != 0) return error_text(e);
   return {};
+}
+
+ErrorText write_file_replacing(const std::string& path, std::string_view bytes) {
+  ReplacingFile file;
+  if (ErrorText err = file.open(path); !err.empty()) return err;
+  if (!file.write(bytes.data(), bytes.size())) return file.error();
+  return file.commit();
 }
 
 // ---- ReplacingFile ----
 
 ReplacingFile::~ReplacingFile() { discard(); }
 
-void ReplacingFile::discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-}
+void ReplacingFile::discard() { abandon_output(out_); }
 
 void ReplacingFile::fail(int errnum) {
   if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(errnum);
@@ -121,32 +191,15 @@ ErrorText ReplacingFile::open(const std::string& path) {
     fail(path.empty() ? ENOENT : EISDIR);
     return error_;
   }
-  struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    fail(EISDIR);
+  if (const int e = open_output(path, true, out_); e != 0) {
+    fail(e);
     return error_;
   }
-  // A target the user may not write stays untouched, although its folder would allow a rename.
-  if (exists && ::access(path.c_str(), W_OK) != 0 && errno != ENOENT) {
-    fail(errno);
-    return error_;
-  }
-  std::filesystem::path temp;
-  const int fd = create_temp_file(folder_of(std::filesystem::path(path)), 0666, temp);
-  if (fd < 0) {
-    fail(-fd);
-    return error_;
-  }
-  fd_ = fd;
-  temp_ = temp.string();
-  // Keep the permissions of the file being replaced.
-  if (exists && S_ISREG(st.st_mode)) (void)::fchmod(fd_, st.st_mode & 07777);
   return {};
 }
 
 bool ReplacingFile::flush_buffer() {
-  if (const int e = write_all(fd_, buffer_, buffered_); e != 0) {
+  if (const int e = write_all(out_.fd, buffer_, buffered_); e != 0) {
     fail(e);
     return false;
   }
@@ -155,7 +208,7 @@ bool ReplacingFile::flush_buffer() {
 }
 
 bool ReplacingFile::write(const void* data, size_t size) {
-  if (fd_ < 0) {
+  if (out_.fd < 0) {
     if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(EBADF);
     return false;
   }
@@ -171,7 +224,7 @@ bool ReplacingFile::write(const void* data, size_t size) {
     buffered_ = size;
     return true;
   }
-  if (const int e = write_all(fd_, bytes, size); e != 0) {
+  if (const int e = write_all(out_.fd, bytes, size); e != 0) {
     fail(e);
     return false;
   }
@@ -179,59 +232,139 @@ bool ReplacingFile::write(const void* data, size_t size) {
 }
 
 ErrorText ReplacingFile::commit() {
-  if (fd_ < 0) {
+  if (out_.fd < 0) {
     if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(EBADF);
     return error_;
   }
   if (!flush_buffer()) return error_;
-  if (::fsync(fd_) != 0) {
-    fail(errno);
+  if (const int e = finish_output(out_); e != 0) {
+    fail(e);
     return error_;
   }
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    fail(errno);
-    return error_;
-  }
-  fd_ = -1;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    fail(errno);
-    return error_;
-  }
-  temp_.clear();
   return {};
 }
 
-ErrorText write_file_replacing(const std::string& path, std::string_view bytes) {
-  ReplacingFile file;
-  if (ErrorText err = file.open(path); !err.empty()) return err;
-  if (!file.write(bytes.data(), bytes.size())) return file.error();
-  return file.commit();
+// ---- OutputGroup ----
+
+OutputGroup::~OutputGroup() {
+  for (Entry& e : entries_) {
+    if (e.staging.empty()) continue;
+    ::unlink(e.staging.c_str());
+    forget_temp_file(e.slot);
+  }
 }
 
-// ---- Exclusive creation ----
+ErrorText OutputGroup::add(const std::string& target, std::string& staging) {
+  const auto refuse = [&](int e) { return "無法建立 " + target + "：" + error_text(e); };
+  if (target.empty() || target.back() == '/') return refuse(target.empty() ? ENOENT : EISDIR);
+  const OutputTarget where = resolve_output(target);
+  if (where.error != 0) return refuse(where.error);
+  Entry entry;
+  entry.shown = target;
+  std::filesystem::path folder = folder_of(target);
+  if (where.way == OutputWay::Replace) {
+    if (where.exists && ::access(where.path.c_str(), W_OK) != 0 && errno != ENOENT) return refuse(errno);
+    entry.rename_to = where.path;
+    entry.keep_mode = where.exists;
+    entry.mode = where.mode;
+    folder = folder_of(where.path);
+  } else {
+    // A device's folder (/dev) is no place for files: stage in the system's temporary folder.
+    std::error_code ec;
+    folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return refuse(ec.value());
+  }
+  OutputFile file;
+  if (const int e = create_temp_file(folder, 0666, file); e != 0) return refuse(e);
+  ::close(file.fd);
+  entry.staging = file.temp;
+  entry.slot = file.temp_slot;
+  staging = entry.staging;
+  entries_.push_back(std::move(entry));
+  return {};
+}
+
+namespace {
+
+// Copies the file at `from` into the device or pipe at `to`; 0 or the errno.
+int copy_into(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return e;
+  }
+  int err = 0;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if ((err = write_all(out, buf, size_t(n))) != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && err == 0) err = errno;
+  return err;
+}
+
+}  // namespace
+
+ErrorText OutputGroup::publish() {
+  // Everything is on the disk before the first rename, so the renames follow each other closely.
+  for (const Entry& e : entries_) {
+    const int fd = ::open(e.staging.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      return "無法建立 " + e.shown + "：" + error_text(err);
+    }
+    ::close(fd);
+    if (e.keep_mode) (void)::chmod(e.staging.c_str(), e.mode);
+  }
+  for (Entry& e : entries_) {
+    const int err = e.rename_to.empty() ? copy_into(e.staging, e.shown) : (::rename(e.staging.c_str(), e.rename_to.c_str()) == 0 ? 0 : errno);
+    if (err != 0) return "無法建立 " + e.shown + "：" + error_text(err);
+    if (e.rename_to.empty()) ::unlink(e.staging.c_str());
+    forget_temp_file(e.slot);
+    e.staging.clear();
+  }
+  for (const Entry& e : entries_) {
+    if (!e.rename_to.empty()) sync_folder(folder_of(e.rename_to));
+  }
+  return {};
+}
+
+// ---- New names ----
 
 int write_new_file_exclusive(const std::filesystem::path& target, std::string_view bytes) {
-  std::filesystem::path tmp;
-  const int fd = create_temp_file(folder_of(target), 0644, tmp);
-  if (fd < 0) return -fd;
-  int err = write_all(fd, bytes.data(), bytes.size());
-  if (err == 0 && ::fsync(fd) != 0) err = errno != 0 ? errno : EIO;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::link(tmp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    // Folders that cannot hold hard links: rename after checking the name is still free.
-    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) {
-      struct stat st {};
-      if (::lstat(target.c_str(), &st) == 0) {
-        err = EEXIST;
-      } else {
-        err = ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
-      }
-    }
-  }
-  ::unlink(tmp.c_str());
+  OutputFile tmp;
+  if (const int e = create_temp_file(folder_of(target), 0644, tmp); e != 0) return e;
+  int err = write_all(tmp.fd, bytes.data(), bytes.size());
+  if (err == 0 && ::fsync(tmp.fd) != 0) err = errno != 0 ? errno : EIO;
+  if (::close(tmp.fd) != 0 && err == 0) err = errno;
+  tmp.fd = -1;
+  if (err == 0) err = rename_to_new_name(tmp.temp, target);
+  remove_temp(tmp);
   return err;
+}
+
+int rename_to_new_name(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // File systems without that rename: link to the new name (which fails if it is taken), then
+  // drop the old one; without hard links either, rename after checking the name is still free.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  const int err = errno;
+  if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // ---- Reading ----

@@ -1,4 +1,13 @@
 // Reading whole files and writing them without ever leaving a half-written target.
+//
+// Every writer here puts the bytes into a temporary file in the target's folder, named
+// ".lingban-{pid}-….tmp" (platform/stale_temp_files.h), flushes it to the disk and renames it
+// over the target, so readers see either the old file or the whole new one. Opening a temporary
+// file first removes the stale ones of ended processes in that folder; SIGTERM and SIGINT remove
+// the open ones once install_temp_file_cleanup() ran (platform/open_temp_files.h).
+// The target is examined as platform/output_target.h says: a symbolic link is followed (the file
+// it points to is replaced, the link stays), and a device, pipe or /dev/stdout is written
+// straight into, reporting its write errors ("/dev/full" fails with the disk-full reason).
 #pragma once
 
 #include <cstddef>
@@ -6,16 +15,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error_text.h"
 
 namespace lingban {
 
-// Writes `bytes` to a new temporary file in the target's folder, flushes it to the disk and
-// renames it over `target`, so readers see either the old file or the whole new one. Empty on
-// success, else the error text (the system's reason, from error_text), after removing the
-// temporary file.
+// Writes `bytes` to `target` as above. Empty on success, else the error text (the system's
+// reason, from error_text), after removing the temporary file.
 [[nodiscard]] ErrorText write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// An output being written: the descriptor, the temporary file (empty when writing straight into
+// a device or pipe) and the file it will be renamed over.
+struct OutputFile {
+  int fd = -1;
+  std::string temp;
+  int temp_slot = -1;  // its entry in the table of open temporary files
+  std::string rename_to;
+};
 
 // An output file that replaces its target only when it is complete: the bytes go to a temporary
 // file in the target's folder, which is flushed and renamed over the target by commit(). A file
@@ -43,9 +60,8 @@ class ReplacingFile {
   void fail(int errnum);
   void discard();
 
-  int fd_ = -1;
-  std::string target_;
-  std::string temp_;
+  OutputFile out_;
+  std::string target_;  // as given, for the messages
   ErrorText error_;
   unsigned char buffer_[8192];
   size_t buffered_ = 0;
@@ -54,11 +70,49 @@ class ReplacingFile {
 // Writes `bytes` to `path` through a ReplacingFile. Empty on success, else the error text.
 [[nodiscard]] ErrorText write_file_replacing(const std::string& path, std::string_view bytes);
 
+// Files that replace their targets together or not at all. Each target gets a staging file in
+// its folder (a temporary file, removed by the same rules; for a device or pipe, in the system's
+// temporary folder), which any writer that takes a path then fills; publish() renames them all over their targets only when every one was written.
+// A group dropped without publish() removes its staging files and leaves every target as it was.
+class OutputGroup {
+ public:
+  OutputGroup() = default;
+  OutputGroup(const OutputGroup&) = delete;
+  OutputGroup& operator=(const OutputGroup&) = delete;
+  ~OutputGroup();
+
+  // Creates the staging file for `target` and sets `staging` to its path. Empty on success, else
+  // "無法建立 {target}：{reason}": the target is a folder or read-only, or its folder is missing
+  // or not writable.
+  [[nodiscard]] ErrorText add(const std::string& target, std::string& staging);
+  // Moves every staging file onto its target, in the order added (copying into a target that is
+  // a device or pipe). Empty on success, else the first error text; a rename that fails after
+  // others succeeded cannot undo them (both stay in the same folder, so this needs the folder to
+  // change under the program).
+  [[nodiscard]] ErrorText publish();
+
+ private:
+  struct Entry {
+    std::string shown;    // the target as given
+    std::string staging;  // the file being filled
+    int slot = -1;
+    std::string rename_to;  // empty: copy into `shown`, which is a device or pipe
+    bool keep_mode = false;
+    unsigned mode = 0;
+  };
+  std::vector<Entry> entries_;
+};
+
 // Writes the bytes to a new file at `target`, never replacing an existing file: the bytes go to
 // a temporary file in the same folder, are flushed, and the temporary file is then linked to
 // the target name, which fails if the name is taken. Returns 0 or the errno of the failure (a
 // number rather than an error text: the caller tries another name on EEXIST).
 [[nodiscard]] int write_new_file_exclusive(const std::filesystem::path& target, std::string_view bytes);
+
+// Renames `from` to `to` when no entry named `to` exists, atomically where the file system allows.
+// Returns 0 or the errno of the failure (EEXIST when `to` is taken, so the caller can try another
+// name).
+[[nodiscard]] int rename_to_new_name(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& file);

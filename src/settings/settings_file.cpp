@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include "platform/file_io.h"
 #include "platform/program_folder.h"
@@ -120,10 +122,61 @@ ErrorText save_settings_file(const std::filesystem::path& folder, const BoardSet
   return write_file_atomically(folder / std::string(SETTINGS_FILE_NAME), write_settings_text(settings, false));
 }
 
-BoardSettings load_settings_file(const std::filesystem::path& folder) {
-  const std::optional<std::string> text = read_whole_file(folder / std::string(SETTINGS_FILE_NAME));
-  if (!text || !is_well_formed_utf8(*text)) return BoardSettings();
-  return read_settings_text(*text);
+BoardSettings load_settings_file(const std::filesystem::path& folder) { return read_settings_file(folder).settings; }
+
+// ---- A settings file that cannot be read ----
+
+bool is_unreadable_settings_text(std::string_view bytes) {
+  return bytes.find('\0') != std::string_view::npos || !is_well_formed_utf8(bytes);
+}
+
+SettingsFileLoad read_settings_file(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / std::string(SETTINGS_FILE_NAME);
+  const std::optional<std::string> text = read_whole_file(file);
+  SettingsFileLoad load;
+  if (text && !is_unreadable_settings_text(*text)) {
+    load.settings = read_settings_text(*text);
+    return load;
+  }
+  std::error_code ec;
+  load.unreadable = std::filesystem::is_regular_file(file, ec);
+  return load;
+}
+
+namespace {
+
+// "設定.ini.無法讀取", then "….無法讀取.2", "….無法讀取.3", …
+std::string kept_name(int n) {
+  std::string name = std::string(SETTINGS_FILE_NAME) + std::string(UNREADABLE_SUFFIX);
+  if (n > 1) name += "." + std::to_string(n);
+  return name;
+}
+
+constexpr int KEPT_NAMES_TRIED = 1000;
+
+}  // namespace
+
+SettingsSave save_settings_file_keeping(const std::filesystem::path& folder, const BoardSettings& settings,
+                                        bool& keep_unreadable) {
+  SettingsSave result;
+  if (keep_unreadable && read_settings_file(folder).unreadable) {
+    const std::filesystem::path file = folder / std::string(SETTINGS_FILE_NAME);
+    int err = EEXIST;
+    std::string name;
+    for (int n = 1; n <= KEPT_NAMES_TRIED && err == EEXIST; ++n) {
+      name = kept_name(n);
+      err = rename_to_new_name(file, folder / name);
+    }
+    if (err != 0) {
+      result.error = error_text(err);
+      result.message = "設定檔無法讀取，也無法另存，所以沒有存檔：" + result.error;
+      return result;
+    }
+    result.message = "設定檔無法讀取，已另存為「" + name + "」，改用預設值";
+  }
+  keep_unreadable = false;
+  result.error = save_settings_file(folder, settings);
+  return result;
 }
 
 }  // namespace lingban

@@ -32,4 +32,36 @@ BoardSettings read_settings_text(std::string_view text);
 // or not UTF-8.
 BoardSettings load_settings_file(const std::filesystem::path& folder);
 
+// ---- A settings file that cannot be read ----
+// A "設定.ini" that is there but cannot be read as this program's text (no read permission,
+// bytes that are not UTF-8 such as a Latin-1 "é" or a Big5 comment, a UTF-16 file, a NUL byte)
+// gives the defaults, like a missing one; before the program writes its own file over it, the
+// old one is kept beside it, so the user's settings are never lost. Unknown keys and bad values
+// are not this case: they fall back one line at a time.
+
+inline constexpr std::string_view UNREADABLE_SUFFIX = ".無法讀取";
+
+struct SettingsFileLoad {
+  BoardSettings settings;
+  bool unreadable = false;  // the file is there (a regular file) but could not be read
+};
+
+// Reads "設定.ini" in `folder` as load_settings_file does and says whether it was unreadable.
+SettingsFileLoad read_settings_file(const std::filesystem::path& folder);
+
+// Whether the bytes are not this program's text: not UTF-8, or holding a NUL byte.
+bool is_unreadable_settings_text(std::string_view bytes);
+
+struct SettingsSave {
+  ErrorText error;      // the write's error text; empty when written
+  std::string message;  // for the status line once the unreadable file was kept aside, or why it could not be
+};
+
+// Saves as save_settings_file. While `keep_unreadable` is set (the file could not be read at
+// start), first moves that file to "設定.ini.無法讀取" ("….無法讀取.2", ".3", … when the name is
+// taken; never over an existing file) and clears the flag; when the move fails nothing is written
+// and the flag stays. A file that reads by now, or is gone, is simply written over.
+[[nodiscard]] SettingsSave save_settings_file_keeping(const std::filesystem::path& folder,
+                                                      const BoardSettings& settings, bool& keep_unreadable);
+
 }  // namespace lingban
