@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Kills the program with SIGKILL at random moments while it writes — the settings file and a saved
-# configuration (through lingban_test_writer), a PDF and a poster's PNG sheets (batch export) —
+# configuration (through lingban_test_writer), a single-sheet PDF and a poster's PNG sheets (batch export) —
 # and checks after every kill that each target is absent as before, or a whole old or new file
 # (the text equal to one written version, the PNG decoding, the PDF whole), and that every
 # temporary file left behind belongs to a killed process and goes with the next complete write.
 # Then ends a few exports with SIGTERM and SIGINT, which must leave no temporary file at all.
 # Usage: kill_while_writing.sh LINGBAN TEST_WRITER
-# Environment: KILLS_TEXT (per text target, default 35), KILLS_EXPORT (per export, default 15).
+# Environment: KILLS_TEXT (per text target, default 40), KILLS_PDF (default 12), KILLS_PNG
+# (default 8): 100 SIGKILLs in all, about a minute.
 set -u
 LINGBAN=$1
 WRITER=$2
-KILLS_TEXT=${KILLS_TEXT:-35}
-KILLS_EXPORT=${KILLS_EXPORT:-15}
+KILLS_TEXT=${KILLS_TEXT:-40}
+KILLS_PDF=${KILLS_PDF:-12}
+KILLS_PNG=${KILLS_PNG:-8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -87,15 +89,15 @@ for kind in settings config; do
 done
 
 # ---- A PDF and a poster's PNG sheets, killed anywhere from the drawing to the renaming ----
-export_kills() {  # name, check kind, files to check, command with {seed}
-  local name=$1 kind=$2 files=$3
-  shift 3
+export_kills() {  # name, kills, check kind, files to check, command ending before the seed
+  local name=$1 count=$2 kind=$3 files=$4
+  shift 4
   local dir=$work/$name t0 full i f
   mkdir -p "$dir"
   t0=$(now_ms)
   "$@" 1 >/dev/null || fail "$name: the first export failed"
   full=$(($(now_ms) - t0 + 1))
-  for ((i = 0; i < KILLS_EXPORT; i++)); do
+  for ((i = 0; i < count; i++)); do
     kill_after KILL $((full / 3 + RANDOM % full)) "$@" $((i + 2))
     for f in $files; do
       [[ -e $dir/$f ]] && check "$kind" "$dir/$f"
@@ -107,15 +109,15 @@ export_kills() {  # name, check kind, files to check, command with {seed}
   no_leftovers "$dir"
   echo "$name: one export takes ${full} ms"
 }
-export_kills pdf pdf "p.pdf" "$LINGBAN" --export poster --out "$work/pdf/p.pdf" --seed
-export_kills png png "p_1.png p_2.png p_3.png p_4.png" "$LINGBAN" --export poster --out "$work/png/p.png" --seed
+export_kills pdf "$KILLS_PDF" pdf "s.pdf" "$LINGBAN" --export single --out "$work/pdf/s.pdf" --seed
+export_kills png "$KILLS_PNG" png "p_1.png p_2.png p_3.png p_4.png" "$LINGBAN" --export poster --out "$work/png/p.png" --seed
 
 # ---- SIGTERM and Ctrl-C: the temporary files go with the program ----
 dir=$work/term
 mkdir -p "$dir"
 set -m  # with job control a background job keeps SIGINT (without, the shell has it ignored)
 for signal in TERM INT TERM INT; do
-  kill_after "$signal" $((300 + RANDOM % 700)) "$LINGBAN" --export poster --out "$dir/p.pdf" --seed 5
+  kill_after "$signal" $((200 + RANDOM % 600)) "$LINGBAN" --export single --out "$dir/s.pdf" --seed 5
   want=$((128 + $(kill -l "$signal")))
   [[ $last_status == "$want" || $last_status == 0 ]] || fail "SIG$signal: exit status $last_status, not $want"
   no_leftovers "$dir"

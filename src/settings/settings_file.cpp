@@ -148,7 +148,7 @@ namespace {
 // "設定.ini.無法讀取", then "….無法讀取.2", "….無法讀取.3", …
 std::string kept_name(int n) {
   std::string name = std::string(SETTINGS_FILE_NAME) + std::string(UNREADABLE_SUFFIX);
-  if (n > 1) name += "." + std::to_string(n);
+  if (n > 1) name.append(".").append(std::to_string(n));
   return name;
 }
 
@@ -169,10 +169,10 @@ SettingsSave save_settings_file_keeping(const std::filesystem::path& folder, con
     }
     if (err != 0) {
       result.error = error_text(err);
-      result.message = "設定檔無法讀取，也無法另存，所以沒有存檔：" + result.error;
+      result.message = std::string("設定檔無法讀取，也無法另存，所以沒有存檔：").append(result.error);
       return result;
     }
-    result.message = "設定檔無法讀取，已另存為「" + name + "」，改用預設值";
+    result.message = std::string("設定檔無法讀取，已另存為「").append(name).append("」，改用預設值");
   }
   keep_unreadable = false;
   result.error = save_settings_file(folder, settings);
