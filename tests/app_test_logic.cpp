@@ -234,6 +234,30 @@ TEST(Autosave, AFailedWriteStillRefreshesTheSavedCopy) {
   EXPECT_FALSE(autosave(app, false));
 }
 
+TEST(Autosave, AnUnreadableSettingsFileIsKeptAsideOnceAndSaid) {
+  const test::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
+  ASSERT_TRUE(test::write_file(dir / std::string(SETTINGS_FILE_NAME), "font=Caf\xE9\n"));
+  App app;
+  app.config_folder = dir;
+  app.settings_file_unreadable = read_settings_file(dir).unreadable;
+  app.settings = BoardSettings(5);
+  app.saved = app.settings;
+  app.settings.bold = 0.9f;
+  EXPECT_TRUE(autosave(app, false));
+  const std::string kept = std::string(SETTINGS_FILE_NAME) + std::string(UNREADABLE_SUFFIX);
+  EXPECT_EQ(app.status, "設定檔無法讀取，已另存為「" + kept + "」，改用預設值");
+  EXPECT_EQ(test::read_file(dir / kept), "font=Caf\xE9\n");
+  EXPECT_EQ(load_settings_file(dir).bold, 0.9f);
+  // Later saves write without a word.
+  app.status = "其他訊息";
+  app.settings.bold = 0.5f;
+  EXPECT_TRUE(autosave(app, false));
+  EXPECT_EQ(app.status, "其他訊息");
+  EXPECT_EQ(load_settings_file(dir).bold, 0.5f);
+  EXPECT_EQ(tmp.entries(), 2u);
+}
+
 // ---- Font change ---------------------------------------------------------------------------------
 
 TEST(FontChange, AMissingFontFallsBackAndRewritesTheSetting) {

@@ -2,12 +2,14 @@
 // and the next write into a folder removes those of processes that have ended, never another's.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/error_text.h"
 #include "platform/file_io.h"
 #include "platform/open_temp_files.h"
 #include "platform/stale_temp_files.h"
@@ -128,6 +130,28 @@ TEST(OpenTempFiles, TermAndInterruptRemoveThemAndEndAsUsual) {
     EXPECT_EQ(test::read_file(dir.path() / "out.png"), "old") << what;
     EXPECT_EQ(dir.entries(), 1 + c.left) << what;
   }
+}
+
+TEST(OpenTempFiles, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+  TempDir dir;
+  ASSERT_TRUE(test::write_file(dir.path() / "out.png", "old"));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    install_temp_file_cleanup();
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const ErrorText e = write_file_replacing((dir.path() / "out.png").string(), std::string(5000, 'x'));
+    ::_exit(e.find(error_text(EFBIG)) != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::read_file(dir.path() / "out.png"), "old");
+  EXPECT_EQ(dir.entries(), 1u);
 }
 
 TEST(OpenTempFiles, NotedFilesAreRemovedOnceAndAFullTableSaysSo) {

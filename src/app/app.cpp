@@ -117,10 +117,11 @@ bool ensure_board(App& app) {
   return true;
 }
 
-void save_settings(App& app, const BoardSettings& s) {
-  const bool keeping = app.settings_file_unreadable;
+bool save_settings(App& app, const BoardSettings& s) {
   const SettingsSave saved = save_settings_file_keeping(app.config_folder, s, app.settings_file_unreadable);
-  if (keeping && !saved.message.empty()) app.status = saved.message;  // write errors are ignored
+  if (saved.message.empty()) return false;  // write errors are ignored
+  app.status = saved.message;
+  return true;
 }
 
 bool autosave(App& app, bool button_held) {
@@ -196,11 +197,12 @@ void regenerate_fullscreen(App& app) {
 void close_circle_page(App& app) {
   app.circle_page_open = false;
   app.selection.index.reset();
+  bool told = false;
   if (app.settings != app.saved) {
-    save_settings(app, app.settings);
+    told = save_settings(app, app.settings);
     app.saved = app.settings;
   }
-  app.status = "圓圈設定已自動存檔";
+  if (!told) app.status = "圓圈設定已自動存檔";
 }
 
 void acknowledge_notice(App& app) {

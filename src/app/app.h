@@ -153,8 +153,8 @@ bool apply_font_change(App& app);
 bool ensure_board(App& app);
 
 // Writes "設定.ini" with the settings; write errors are ignored. A file that could not be read at
-// start is first kept aside, once, and the status line says so.
-void save_settings(App& app, const BoardSettings& s);
+// start is first kept aside, once, and the status line says so: then it returns true.
+bool save_settings(App& app, const BoardSettings& s);
 
 // Autosave: when the settings differ from the saved copy and no pointer button is held.
 bool autosave(App& app, bool button_held);

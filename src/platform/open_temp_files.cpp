@@ -81,6 +81,7 @@ int remove_noted_temp_files() {
 void install_temp_file_cleanup() {
   install_for(SIGTERM);
   install_for(SIGINT);
+  (void)::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace lingban
