@@ -11,5 +11,17 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600
 
-# A short fuzzing run of the settings reader (clang's libFuzzer) from the seed corpus.
-bash fuzz/run_short.sh 30
+# ---- Fuzzing and ThreadSanitizer ---------------------------------------------------------------
+# ThreadSanitizer on the tests where threads share one font: an export beside the preview while
+# the font is swapped, many threads on one glyph cache, banded drawing, PDF sheets on several
+# threads. Its own build folder, no window and no AddressSanitizer (the two do not mix).
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINGBAN_TSAN=ON -DLINGBAN_TESTS=ON \
+  -DLINGBAN_APP=OFF >/dev/null
+cmake --build build/tsan -j"$jobs" --target lingban_tests_export lingban_tests_raster lingban_tests_pdf
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+build/tsan/tests/lingban_tests_export --gtest_filter='SharedFont.*:ExportWorker.*:SheetImage.*'
+build/tsan/tests/lingban_tests_raster --gtest_filter='GlyphRasterizer.ManyThreadsShareOneFont:BoardImage.Threads*'
+build/tsan/tests/lingban_tests_pdf --gtest_filter='Pdf.Parallel*'
+
+# Every fuzzer for a short while from its seed corpus (20 s each).
+bash fuzz/run_short.sh 20

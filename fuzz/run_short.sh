@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Builds the settings-reader fuzzer with clang (AddressSanitizer and UndefinedBehaviorSanitizer
-# on) and runs it for about a minute from the seed corpus. New inputs go to a scratch folder, so
-# the seed corpus in the tree stays as it is. Usage: fuzz/run_short.sh [seconds]
+# Builds every fuzzer (fuzz/*_fuzz.cpp) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# in one build folder, then runs each for a while from its seed corpus fuzz/corpus/<name>. New
+# inputs go to a scratch folder, so the seed corpora in the tree stay as they are. Stops at the
+# first fuzzer that finds something (its crash input is left in the current folder).
+# Usage: fuzz/run_short.sh [seconds per fuzzer, default 20] [fuzzer name …]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-60}"
+seconds="${1:-20}"
+shift || true
 build="$root/build/fuzz"
+if [ "$#" -gt 0 ]; then
+  names=("$@")
+else
+  names=()
+  for src in "$root"/fuzz/*_fuzz.cpp; do names+=("$(basename "$src" .cpp)"); done
+fi
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DLINGBAN_FUZZ=ON -DLINGBAN_SANITIZE=ON -DLINGBAN_TESTS=OFF \
   -DLINGBAN_APP=OFF >/dev/null
-cmake --build "$build" -j2 --target settings_reader_fuzz
+cmake --build "$build" -j2 --target "${names[@]}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# -timeout: any single input taking a second means the reader is not linear; -max_len lets
-# inputs grow well past a real settings file.
-"$build/fuzz/settings_reader_fuzz" -max_total_time="$seconds" -timeout=1 -max_len=65536 \
-  -print_final_stats=1 "$work" "$root/fuzz/corpus/settings"
+for name in "${names[@]}"; do
+  corpus="$root/fuzz/corpus/${name%_fuzz}"
+  mkdir -p "$work/$name"
+  echo "== $name: ${seconds} s"
+  # -timeout: one input taking a second means a parser is not linear. -max_len lets inputs grow
+  # well past a real file or command line. -malloc_limit_mb: no input may make one allocation
+  # of more than 256 MB (a tiny file must not claim a huge image).
+  "$build/fuzz/$name" -max_total_time="$seconds" -timeout=1 -max_len=65536 -malloc_limit_mb=256 \
+    -print_final_stats=1 "$work/$name" "$corpus"
+done

@@ -2,9 +2,9 @@
 // start options, the notice flag, screen size, circle dragging, export polling and the
 // screenshot run.
 //
-// Index of this file: build key, ensure_board, autosave, font change, start options, screen size,
-// preview geometry, circle dragging, export polling and the screenshot run, repaint requests and
-// the font atlas's characters.
+// Index of this file: build key, ensure_board, autosave, font change, start options, screen size
+// (capture and cap), preview geometry, circle dragging, export polling and the screenshot run,
+// repaint requests and the font atlas's characters.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -386,6 +386,67 @@ TEST(ScreenSize, CapturedFromTheMonitorOnlyWhenUnsetOrForced) {
   EXPECT_EQ(u.screen_w, 1920u) << "a non-positive width counts as unknown";
 }
 
+TEST(ScreenSize, TooLargeSizesFitTheCapKeepingTheirAspect) {
+  struct Case {
+    uint32_t w, h;
+    ScreenPixels want;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0}},                    // not captured yet
+      {1920, 1080, {1920, 1080}},
+      {8192, 8192, {8192, 8192}},        // the largest left alone
+      {8193, 8192, {8192, 8191}},
+      {1000000, 1000000, {8192, 8192}},
+      {4294967295u, 4294967295u, {8192, 8192}},
+      {16384, 9216, {8192, 4608}},       // 16:9 stays 16:9
+      {9000, 100, {8192, 240}},          // the layout's smallest height
+      {4294967295u, 1080, {8192, 240}},
+      {100, 4294967295u, {320, 8192}},   // and its smallest width
+      {0, 20000, {320, 8192}},           // 0 counts as the layout's 320
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(capped_screen_size(c.w, c.h), c.want) << c.w << " x " << c.h;
+  }
+}
+
+TEST(ScreenSize, TheBoardIsBuiltAtTheCapWithAStatusMessage) {
+  CountingApp c;
+  c.app.settings.mode = LayoutMode::Screen;
+  c.app.settings.screen_w = 4294967295u;
+  c.app.settings.screen_h = 4294967295u;
+  uint32_t built_w = 0, built_h = 0;
+  c.app.builder = [&](const BoardSettings& s, const WordLibrary&, const FontHandle&) {
+    built_w = s.screen_w;
+    built_h = s.screen_h;
+    return Board{};
+  };
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_EQ(built_w, 8192u);
+  EXPECT_EQ(built_h, 8192u);
+  EXPECT_EQ(c.app.settings.screen_w, 8192u) << "the fields show the size in use";
+  EXPECT_EQ(c.app.status, "螢幕尺寸太大，已改用 8192 × 8192");
+
+  // A size typed later goes the same way; one that fits leaves the status line alone.
+  c.app.settings.screen_w = 1000000;
+  c.app.settings.screen_h = 500000;
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_EQ(c.app.status, "螢幕尺寸太大，已改用 8192 × 4096");
+  c.app.status = "其他";
+  c.app.settings.screen_w = 2560;
+  c.app.settings.screen_h = 1440;
+  EXPECT_TRUE(ensure_board(c.app));
+  EXPECT_EQ(built_w, 2560u);
+  EXPECT_EQ(c.app.status, "其他");
+}
+
+TEST(ScreenSize, AMonitorLargerThanTheCapIsCappedToo) {
+  CountingApp c;
+  capture_screen_size(c.app.settings, MonitorPixels{20480, 4320}, true);
+  ensure_board(c.app);
+  EXPECT_EQ(c.app.settings.screen_w, 8192u);
+  EXPECT_EQ(c.app.settings.screen_h, 1728u);
+}
+
 // ---- Preview geometry ----------------------------------------------------------------------------
 
 TEST(Preview, PageFitsCentredAndTinyTargetsDrawNothing) {
@@ -472,6 +533,28 @@ TEST_F(DragFixture, DropOnEmptyPaperMovesAndClampsOutsideThePage) {
   EXPECT_TRUE(o.changed);
   EXPECT_EQ(s.circles[0][2].x, 0.0f);
   EXPECT_EQ(s.circles[0][2].y, 1.0f);
+}
+
+TEST_F(DragFixture, AReleaseOutsideTheWindowDropsAtTheClampedEdge) {
+  // The window lost the pointer after it was last seen left of and below the page.
+  step(at(outlines[2]), true, true, true);
+  step(Vec2{-50, 900}, false, false, true);
+  DragOutcome o = step(std::nullopt, false, false, true);
+  EXPECT_TRUE(drag.dragging) << "the drag waits while the button is held";
+  EXPECT_FALSE(o.changed);
+  o = step(std::nullopt, false, false, false);
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_TRUE(o.changed);
+  EXPECT_EQ(s.circles[0][2].x, 0.0f);
+  EXPECT_EQ(s.circles[0][2].y, 1.0f);
+  EXPECT_EQ(o.status, "圓圈已移動（Ctrl＋左鍵按住圓圈就能拖；放在別的圓圈上會對調位置）");
+
+  // Lost right after the grab: it drops where it was grabbed (its own place, unchanged).
+  step(at(outlines[0]), true, true, true);
+  o = step(std::nullopt, false, false, false);
+  EXPECT_TRUE(o.changed);
+  EXPECT_FLOAT_EQ(s.circles[0][0].x, 0.2f);
+  EXPECT_FLOAT_EQ(s.circles[0][0].y, 0.1f);
 }
 
 TEST_F(DragFixture, WithoutCtrlNothingStartsAndCtrlAloneOnlyChangesTheCursor) {

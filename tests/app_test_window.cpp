@@ -11,16 +11,21 @@
 //   cosmos           ForcedCosmosScenesShowBehindTheScreenBoard
 //   halo             TheHaloShinesAroundTheCentreCircleOnly
 //   failures         AShotThatCannotBeWrittenFails, WithoutADisplayItSaysSoAndPointsToExport
+//   screen size      AHugeSavedScreenSizeStartsAtTheCap
+//   drag             ADragReleasedOutsideTheWindowMovesTheCircleToTheEdge
 //   idle             AnIdleWindowUsesNoProcessor
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +50,7 @@ struct ChildResult {
   int status = -1;  // exit status, or -1 when killed at the deadline
   double seconds = 0;
   std::string err;  // standard error
+  long max_rss_kb = 0;  // the child's peak resident memory
 };
 
 // The environment without the display variables, plus the given entries.
@@ -64,10 +70,12 @@ ChildResult run(const std::vector<std::string>& argv, const std::vector<std::str
   if (pid < 0) return r;
   int status = 0;
   for (;;) {
-    const pid_t w = waitpid(pid, &status, WNOHANG);
+    struct rusage usage {};
+    const pid_t w = wait4(pid, &status, WNOHANG, &usage);
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     if (w == pid) {
       r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      r.max_rss_kb = usage.ru_maxrss;
       break;
     }
     if (r.seconds > deadline_s) {
@@ -388,6 +396,128 @@ TEST_F(WindowTest, WithoutADisplayItSaysSoAndPointsToExport) {
   const ChildResult dead = run({exe_.string()}, child_env({"DISPLAY=:187"}), 20);
   EXPECT_EQ(dead.status, 2);
   EXPECT_NE(dead.err.find("--export"), std::string::npos) << dead.err;
+}
+
+// A full-screen size saved far beyond any screen: the window still starts, builds its board at
+// the cap, says so and saves the capped size.
+TEST_F(WindowTest, AHugeSavedScreenSizeStartsAtTheCap) {
+  test::TempDir own;  // a program folder of its own, for its own settings file
+  const fs::path exe = own.path() / "lingban";
+  fs::copy_file(LINGBAN_EXE, exe);
+  {
+    std::ofstream ini(own.path() / "設定.ini", std::ios::binary);
+    ini << "mode=screen\nscreen_w=4294967295\nscreen_h=4294967295\nnotice_seen=1\n";
+  }
+  const fs::path shot = own.path() / "shot.png";
+  const ChildResult r = run({exe.string(), "--shot", shot.string()}, display_env(), 180);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.max_rss_kb, 1536L * 1024) << "peak memory in kB";
+  Image img;
+  EXPECT_EQ(read_png(shot.string(), img), "");
+  const std::string saved = test::read_file(own.path() / "設定.ini");
+  EXPECT_NE(saved.find("screen_w=8192\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("screen_h=8192\n"), std::string::npos) << saved;
+  std::printf("[ huge screen ] %.2f s, peak %ld MB\n", r.seconds, r.max_rss_kb / 1024);
+}
+
+// Runs xdotool on the test's display with the arguments (an argument list, no shell).
+std::string xdotool(int display, const std::vector<std::string>& args) {
+  test::RunOptions options;
+  options.search_path = true;
+  options.err = test::RunOptions::Stderr::Discard;
+  options.env = {{"DISPLAY", ":" + std::to_string(display)}};
+  return test::run_program("xdotool", args, options).out;
+}
+
+// The first number after `label` in `text` (e.g. "Position: 10,20" → 10), or -1.
+int number_after(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// A Ctrl-drag of a custom circle released far outside the window still moves the circle: to the
+// page's corner nearest the release, as the settings file saved after the drop shows. The
+// keyboard focus is given to the root window first: keys then go to the window under the
+// pointer, but the window does not count as focused, so once the pointer leaves it the toolkit
+// no longer knows where the pointer is (as with a window used without clicking it to the front).
+TEST_F(WindowTest, ADragReleasedOutsideTheWindowMovesTheCircleToTheEdge) {
+  test::TempDir own;
+  const fs::path exe = own.path() / "lingban";
+  fs::copy_file(LINGBAN_EXE, exe);
+  const fs::path ini = own.path() / "設定.ini";
+  {
+    std::ofstream out(ini, std::ios::binary);
+    out << "mode=poster\nnotice_seen=1\ncircle=0|0.2500|0.5000|60|甲\n";
+  }
+  // Where the page is: the white paper of a screenshot of the same window.
+  const fs::path shot = own.path() / "shot.png";
+  ASSERT_EQ(run({exe.string(), "--shot", shot.string()}, display_env(), 30).status, 0);
+  Image img;
+  ASSERT_EQ(read_png(shot.string(), img), "");
+  uint32_t x0 = img.width, x1 = 0, y0 = img.height, y1 = 0;
+  for (uint32_t y = 16; y + 40 < img.height; ++y) {
+    for (uint32_t x = 386; x < img.width; ++x) {
+      const uint8_t* p = img.pixel(x, y);
+      if (p[0] < 240 || p[1] < 240 || p[2] < 240) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  ASSERT_LT(x0, x1);
+  ASSERT_LT(y0, y1);
+
+  const fs::path err = own.path() / "drag_err.txt";
+  const pid_t pid = spawn({exe.string()}, display_env(), err);
+  ASSERT_GT(pid, 0);
+  std::string id;
+  for (int i = 0; i < 100 && id.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    id = xdotool(display_, {"search", "--onlyvisible", "--name", "雲箋靈板"});
+  }
+  ASSERT_FALSE(id.empty()) << test::read_file(err);
+  id = id.substr(0, id.find('\n'));
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the first frames
+  const std::string geo = xdotool(display_, {"getwindowgeometry", id});
+  const int wx = number_after(geo, "Position: "), wy = number_after(geo, ",");
+  const int cx = wx + static_cast<int>(x0 + 0.25 * (x1 - x0)), cy = wy + static_cast<int>(y0 + 0.5 * (y1 - y0));
+  const std::string before = test::read_file(ini);
+
+  const auto act = [&](const std::vector<std::string>& args) {
+    xdotool(display_, args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const std::string root = xdotool(display_, {"search", "--maxdepth", "0", ""});
+  ASSERT_FALSE(root.empty());
+  act({"windowfocus", root.substr(0, root.find('\n'))});
+  act({"mousemove", std::to_string(cx), std::to_string(cy)});
+  act({"keydown", "ctrl"});
+  act({"mousemove", std::to_string(cx + 1), std::to_string(cy)});
+  act({"mousedown", "1"});
+  act({"mousemove", std::to_string(cx + 100), std::to_string(cy + 50)});
+  act({"mousemove", "1700", "1000"});  // right of and below the 1280 × 860 window
+  act({"mousemove", "1750", "1050"});
+  act({"mouseup", "1"});
+  act({"keyup", "ctrl"});
+
+  std::string after;
+  for (int i = 0; i < 25; ++i) {
+    after = test::read_file(ini);
+    if (after.find("circle=0|1|1|") != std::string::npos || after.find("circle=0|1.0") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_NE(before.find("|甲"), std::string::npos) << before;
+  const size_t line = after.find("circle=0|");
+  ASSERT_NE(line, std::string::npos) << after;
+  const std::string circle = after.substr(line, after.find('\n', line) - line);
+  float x = -1, y = -1;
+  ASSERT_EQ(std::sscanf(circle.c_str(), "circle=0|%f|%f|", &x, &y), 2) << circle;
+  EXPECT_EQ(x, 1.0f) << circle;
+  EXPECT_EQ(y, 1.0f) << circle;
 }
 
 // CPU seconds used so far by a process.

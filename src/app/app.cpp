@@ -105,6 +105,9 @@ bool apply_font_change(App& app) {
 }
 
 bool ensure_board(App& app) {
+  // A screen size too large to build (from the settings file, the panel or a monitor) is capped
+  // before any board is made of it.
+  if (std::optional<std::string> note = cap_screen_size(app.settings)) app.status = std::move(*note);
   std::string key = build_key(app.settings, app.face_in_use);
   if (!app.board_key.empty() && key == app.board_key) return false;
   if (!app.builder && !app.font) return false;

@@ -149,7 +149,8 @@ Board place_board_for(const BoardSettings& s, const WordLibrary& words, const Gl
 // and the font setting becomes the name in use. Clears the build key. True when it reloaded.
 bool apply_font_change(App& app);
 
-// Rebuilds the board when the build key changed. True when it rebuilt.
+// Rebuilds the board when the build key changed. True when it rebuilt. A screen size past
+// capped_screen_size is capped first (the status line says so).
 bool ensure_board(App& app);
 
 // Writes "設定.ini" with the settings; write errors are ignored. A file that could not be read at

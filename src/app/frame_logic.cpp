@@ -46,6 +46,25 @@ void capture_screen_size_points(BoardSettings& s, std::optional<double> points_w
   s.screen_h = to_u32_rounded(*points_h * pixels_per_point);
 }
 
+ScreenPixels capped_screen_size(uint32_t w, uint32_t h) {
+  if (w <= SCREEN_BOARD_MAX_SIDE && h <= SCREEN_BOARD_MAX_SIDE) return {w, h};
+  // The layout draws at least 320 × 240, so the aspect is taken from the sides it would use.
+  const double side_w = std::max(w, SCREEN_MIN_W), side_h = std::max(h, SCREEN_MIN_H);
+  const double k = std::min(SCREEN_BOARD_MAX_SIDE / side_w, SCREEN_BOARD_MAX_SIDE / side_h);
+  const auto scaled = [k](double side, uint32_t least) {
+    return std::clamp(static_cast<uint32_t>(std::lround(side * k)), least, SCREEN_BOARD_MAX_SIDE);
+  };
+  return {scaled(side_w, SCREEN_MIN_W), scaled(side_h, SCREEN_MIN_H)};
+}
+
+std::optional<std::string> cap_screen_size(BoardSettings& s) {
+  const ScreenPixels capped = capped_screen_size(s.screen_w, s.screen_h);
+  if (capped == ScreenPixels{s.screen_w, s.screen_h}) return std::nullopt;
+  s.screen_w = capped.w;
+  s.screen_h = capped.h;
+  return "螢幕尺寸太大，已改用 " + std::to_string(capped.w) + " × " + std::to_string(capped.h);
+}
+
 void capture_screen_size(BoardSettings& s, std::optional<MonitorPixels> monitor, bool force) {
   if (!monitor) {
     capture_screen_size_points(s, std::nullopt, std::nullopt, 1.0, force);
@@ -145,6 +164,7 @@ DragOutcome hover_or_grab(const BoardSettings& s, CircleDrag& drag, const ViewRe
     drag.profile = p;
     drag.index = *hit;
     drag.grab_offset = {c.x - in.pos->x, c.y - in.pos->y};
+    drag.last_pointer = *in.pos;
     drag.radius = outlines[*hit].r * scale;
     out.clear_selection = true;
   }
@@ -218,13 +238,14 @@ DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect
     drag.dragging = false;
     return out;
   }
-  if (!in.pos) {
-    // The pointer left the window: wait for it while the button is held; a release out there
-    // drops nothing.
-    if (!in.down) drag.dragging = false;
-    return out;
+  if (in.pos) {
+    drag.last_pointer = *in.pos;
+  } else if (in.down) {
+    return out;  // the pointer's place is unknown for now: wait while the button is held
   }
-  const Vec2 centre{in.pos->x + drag.grab_offset.x, in.pos->y + drag.grab_offset.y};
+  // A release with no known position (the window lost the pointer) drops where it was last seen.
+  const Vec2 pointer = in.pos ? *in.pos : drag.last_pointer;
+  const Vec2 centre{pointer.x + drag.grab_offset.x, pointer.y + drag.grab_offset.y};
   const std::optional<size_t> target = drop_target(drag, centre, page, scale, outlines, circles.size());
   if (in.down) {
     drag_feedback(out, drag, centre, target, page, scale, outlines, u);

@@ -49,6 +49,23 @@ void capture_screen_size(BoardSettings& s, std::optional<MonitorPixels> monitor,
 void capture_screen_size_points(BoardSettings& s, std::optional<double> points_w,
                                 std::optional<double> points_h, double pixels_per_point, bool force);
 
+// The largest full-screen board the window builds, in pixels per side: the most the panel's size
+// fields take. Its area (2^26 pixels) stays under the one-image limit of batch export.
+inline constexpr uint32_t SCREEN_BOARD_MAX_SIDE = 8192;
+
+struct ScreenPixels {
+  uint32_t w = 0, h = 0;
+  bool operator==(const ScreenPixels&) const = default;
+};
+// A screen size the window can build a board for: unchanged when both sides are at most
+// SCREEN_BOARD_MAX_SIDE (0 included: it means "not captured yet"). A larger one is scaled down,
+// keeping its aspect, to fit SCREEN_BOARD_MAX_SIDE on both sides; a side that would fall below
+// the layout's smallest screen (320 × 240) is raised to it.
+ScreenPixels capped_screen_size(uint32_t w, uint32_t h);
+// Applies capped_screen_size to the settings' screen size. When it changes them, the status
+// line text "螢幕尺寸太大，已改用 {w} × {h}"; otherwise nothing.
+std::optional<std::string> cap_screen_size(BoardSettings& s);
+
 // ---- Preview geometry -------------------------------------------------------------------------------
 
 struct ViewRect {
@@ -82,6 +99,7 @@ struct CircleDrag {
   size_t index = 0;      // its index in that profile's circle list
   Vec2 grab_offset;      // circle centre minus pointer at the grab, points
   float radius = 0;      // on-screen radius at the grab, points
+  Vec2 last_pointer;     // where the pointer was last known during the drag
 };
 
 // The circle chosen on the circle page for placing by clicking.
@@ -124,7 +142,9 @@ struct DragOutcome {
 };
 
 // One frame of circle dragging over the page (scale = points per layout unit; outlines in layout
-// units, in the order of the current profile's circle list).
+// units, in the order of the current profile's circle list). Once a drag runs the pointer may
+// leave the page and the window: a release with no known position drops the circle where the
+// pointer was last seen, clamped to the page.
 DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect& page, float scale,
                               const std::vector<CircleOutline>& outlines, const PointerInput& in);
 

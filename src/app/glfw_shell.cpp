@@ -163,6 +163,12 @@ bool GlfwShell::pointer_in_window() const {
   return glfwGetWindowAttrib(window_, GLFW_HOVERED) == GLFW_TRUE;
 }
 
+std::optional<PointerPlace> GlfwShell::pointer_position() const {
+  PointerPlace p;
+  glfwGetCursorPos(window_, &p.x, &p.y);
+  return p;
+}
+
 bool GlfwShell::take_key_down(int key) {
   const auto it = std::find(keys_this_frame_.begin(), keys_this_frame_.end(), key);
   if (it == keys_this_frame_.end()) return false;

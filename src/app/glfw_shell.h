@@ -52,6 +52,7 @@ class GlfwShell final : public Shell {
   std::optional<MonitorPixels> monitor_pixels() const override;
   float pixels_per_point() const override;
   bool pointer_in_window() const override;
+  std::optional<PointerPlace> pointer_position() const override;
   bool take_key_down(int key) override;
 
   // The loop: waits for input or the earliest repaint request, then reports whether a frame is

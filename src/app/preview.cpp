@@ -79,6 +79,12 @@ bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector
   PointerInput in;
   if (ImGui::IsMousePosValid()) {
     in.pos = drag_pointer(Vec2{io.MousePos.x, io.MousePos.y}, pointer_allowed, app.drag.dragging);
+  } else if (app.drag.dragging && app.shell) {
+    // The toolkit forgets the pointer once it leaves an unfocused window; a running drag asks
+    // the window system, which still reports it outside while the button is held.
+    if (const std::optional<PointerPlace> p = app.shell->pointer_position()) {
+      in.pos = Vec2{static_cast<float>(p->x), static_cast<float>(p->y)};
+    }
   }
   in.ctrl = io.KeyCtrl;
   in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);

@@ -15,6 +15,11 @@ struct MonitorPixels {
   int w = 0, h = 0;
 };
 
+// A pointer position in window coordinates (the toolkit's units, from the window's top-left).
+struct PointerPlace {
+  double x = 0, y = 0;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -38,6 +43,9 @@ class Shell {
   // Whether the pointer is over the window; false after it left (a lifted fingertip on a touch
   // screen included), so no stale position is taken for a resting one.
   virtual bool pointer_in_window() const { return true; }
+  // Where the pointer is now, asked of the window system: also outside the window (while a
+  // button is held, the window keeps getting the pointer). Nothing when it cannot say.
+  virtual std::optional<PointerPlace> pointer_position() const { return std::nullopt; }
   // Whether the key (a GLFW key code) went down since the previous frame, even when it was
   // released again before this frame began (a quick tap the toolkit's key state misses). Taking
   // it forgets it, so a frame drawn twice (a font-atlas rebuild) acts on it once.

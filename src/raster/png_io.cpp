@@ -108,18 +108,20 @@ std::string write_png(const std::string& path, const Image& image) {
 
 // ---- PNG reading ----
 
-std::string read_png(const std::string& path, Image& out) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+namespace {
+
+// Finishes a read begun by png_image_begin_read_from_file or _from_memory; `source` names the
+// input in the error text.
+std::string finish_read(png_image& img, bool begun, const std::string& source, Image& out) {
+  if (!begun) {
     std::string message = img.message;
     png_image_free(&img);
-    return "無法讀取 " + path + "：" + message;
+    return "無法讀取 " + source + "：" + message;
   }
   img.format = PNG_FORMAT_RGBA;
   if (std::string err = image_memory_error(img.width, img.height); !err.empty()) {
     png_image_free(&img);
-    return "無法讀取 " + path + "：" + err;
+    return "無法讀取 " + source + "：" + err;
   }
   Image result;
   result.width = img.width;
@@ -128,11 +130,27 @@ std::string read_png(const std::string& path, Image& out) {
   if (!png_image_finish_read(&img, nullptr, result.pixels.data(), 0, nullptr)) {
     std::string message = img.message;
     png_image_free(&img);
-    return "無法讀取 " + path + "：" + message;
+    return "無法讀取 " + source + "：" + message;
   }
   png_image_free(&img);
   out = std::move(result);
   return {};
+}
+
+}  // namespace
+
+std::string read_png(const std::string& path, Image& out) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  const bool begun = png_image_begin_read_from_file(&img, path.c_str()) != 0;
+  return finish_read(img, begun, path, out);
+}
+
+std::string read_png_bytes(const uint8_t* data, size_t size, Image& out) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  const bool begun = png_image_begin_read_from_memory(&img, data, size) != 0;
+  return finish_read(img, begun, "PNG", out);
 }
 
 }  // namespace lingban

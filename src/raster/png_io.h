@@ -21,5 +21,7 @@ namespace lingban {
 // Reads any PNG into 8-bit RGBA exactly as stored in the file (straight alpha, not
 // premultiplied). Empty on success, else the error text.
 [[nodiscard]] ErrorText read_png(const std::string& path, Image& out);
+// The same for a PNG file held in memory (`size` bytes at `data`); the error text names it "PNG".
+[[nodiscard]] ErrorText read_png_bytes(const uint8_t* data, size_t size, Image& out);
 
 }  // namespace lingban
