@@ -3,7 +3,7 @@
 // xdotool changes the board in the preview, the in-window save dialog keeps "存檔" and "取消" inside
 // its card under an error line, and the circle page lists one box per circle, in a screenshot run
 // and live, where "＋ 新增" adds a box and a circle to the settings file and a Chinese character
-// typed into a circle's text box reaches the circle.
+// typed into a circle's text box reaches the circle, as a key symbol and through fcitx5's pinyin.
 //
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
 // the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
@@ -15,7 +15,8 @@
 //   panel              PanelOfEachProductIsDrawn, NewBatchButtonChangesTheBoard
 //   save dialog        SaveDialogErrorLineKeepsBothButtonsInTheCard
 //   circle page        CirclePageScreenshotShowsABoxPerCircle, CirclePageAddButtonAddsABoxAndACircle,
-//                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce
+//                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce,
+//                      CirclePagePinyinThroughFcitxReachesTheCircle
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -563,6 +565,59 @@ TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   } while (saved.circles[1][0].text != "是凶" && Clock::now() - t0 < std::chrono::seconds(20));
   EXPECT_EQ(saved.circles[1][0].text, "是凶");
   EXPECT_EQ(saved.circles[1].size(), 3u);
+}
+
+// Pinyin typed through the fcitx5 input method (its X input method server, started here on the
+// test's display, without a session bus) reaches a circle's text box: "ni" and the space bar
+// commit 你. Skipped when fcitx5 with its pinyin engine is not installed.
+TEST_F(PanelWindowTest, CirclePagePinyinThroughFcitxReachesTheCircle) {
+  if (!fs::exists("/usr/bin/fcitx5") || !fs::exists("/usr/lib/x86_64-linux-gnu/fcitx5/libpinyin.so")) {
+    GTEST_SKIP() << "fcitx5 with pinyin is not installed";
+  }
+  // fcitx5's own profile: the keyboard first (input method off), pinyin second (on after Ctrl+Space).
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / ".config" / "fcitx5");
+  std::ofstream(home / ".config" / "fcitx5" / "profile")
+      << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n"
+         "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n"
+         "[GroupOrder]\n0=Default\n";
+  const std::vector<std::string> im_env = {"HOME=" + home.string(), "LC_CTYPE=C.UTF-8", "XMODIFIERS=@im=fcitx",
+                                           "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+  const fs::path log = dir_ / "fcitx5.log";
+  pid_t fcitx = spawn({"/usr/bin/fcitx5", "--disable=all", "--enable=xcb,xim,keyboard,punctuation,pinyin"},
+                      child_env(display_, im_env), -1, log.string());
+  ASSERT_GT(fcitx, 0);
+  struct Ender {
+    pid_t& pid;
+    ~Ender() { stop(pid); }
+  } ender{fcitx};
+  const auto t0 = Clock::now();
+  while (test::read_file(log).find("Loaded addon pinyin") == std::string::npos &&
+         Clock::now() - t0 < std::chrono::seconds(30)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_NE(test::read_file(log).find("Loaded addon xim"), std::string::npos) << test::read_file(log);
+
+  start(three_circles(), {"--circle-page"}, im_env);
+  const auto box = first_text_box(window_picture());
+  ASSERT_TRUE(box.has_value());
+  click(box->first, box->second);
+  xdotool({"key", "End"});
+  xdotool({"key", "ctrl+space"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"type", "--delay", "80", "ni"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"key", "space"});
+  xdotool({"mousemove", "1200", "5"});
+  settle();
+  keep(window_picture(), "circle_page_pinyin.png");
+  BoardSettings saved;
+  const auto t1 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (saved.circles[1][0].text != "是你" && Clock::now() - t1 < std::chrono::seconds(20));
+  EXPECT_EQ(saved.circles[1][0].text, "是你");
 }
 
 }  // namespace
