@@ -9,7 +9,6 @@
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/error_text.h"
-#include "platform/folder_list.h"
 #include "settings/text_syntax.h"
 
 namespace lingban {

@@ -113,7 +113,9 @@ class SaveDialog {
   void pick_listed_file(const std::string& name);
   void enter_folder(const std::string& name);
   void go_up();
-  // "存檔": the path when it can be written now; otherwise sets the error or the overwrite question.
+  // "存檔": the path when it can be written now (the name may carry its folder, see
+  // check_save_target); otherwise sets the error, or the overwrite question with the existing
+  // files the save would replace (all of a poster's numbered sheets that exist).
   ChosenPath press_save();
   // "取代" after the overwrite question.
   ChosenPath confirm_replace();
