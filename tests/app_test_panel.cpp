@@ -509,7 +509,8 @@ TEST(SaveDialog, InWindowChecksAndOverwriteQuestion) {
 
   const std::string folder = dir.path().string();
   EXPECT_EQ(check_save_target(folder, "  ", "pdf").error, "請輸入檔名");
-  EXPECT_EQ(check_save_target(folder, "a/b", "pdf").error, "檔名不能有「/」");
+  // A name with a "/" names a folder inside the one shown, which must exist.
+  EXPECT_EQ(check_save_target(folder, "a/b", "pdf").error, "找不到資料夾「" + folder + "/a」");
   EXPECT_EQ(check_save_target(folder, "..", "pdf").error, "檔名不能是「..」");
   EXPECT_EQ(check_save_target(folder + "/nope", "a", "pdf").error, "找不到資料夾「" + folder + "/nope」");
   EXPECT_EQ(check_save_target(folder, "taken", "pdf").error, "「taken.pdf」是資料夾");

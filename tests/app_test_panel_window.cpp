@@ -1,8 +1,9 @@
 // The settings panel in the real window under Xvfb (started here): the panel of each product is
 // drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), pressing "換一批字（重新隨機）" with
-// xdotool changes the board in the preview, and the circle page lists one box per circle, in a
-// screenshot run and live, where "＋ 新增" adds a box and a circle to the settings file and a
-// Chinese character typed into a circle's text box reaches the circle.
+// xdotool changes the board in the preview, the in-window save dialog keeps "存檔" and "取消" inside
+// its card under an error line, and the circle page lists one box per circle, in a screenshot run
+// and live, where "＋ 新增" adds a box and a circle to the settings file and a Chinese character
+// typed into a circle's text box reaches the circle, as a key symbol and through fcitx5's pinyin.
 //
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
 // the rest stay there. Pictures of the screen come from the X server itself (libX11, loaded at
@@ -12,8 +13,10 @@
 //   XScreen            the X server's pictures, pointer and keys (libX11 at run time)
 //   PanelWindowTest    starting the program and waiting until its window is still
 //   panel              PanelOfEachProductIsDrawn, NewBatchButtonChangesTheBoard
+//   save dialog        SaveDialogErrorLineKeepsBothButtonsInTheCard
 //   circle page        CirclePageScreenshotShowsABoxPerCircle, CirclePageAddButtonAddsABoxAndACircle,
-//                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce
+//                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce,
+//                      CirclePagePinyinThroughFcitxReachesTheCircle
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,9 +47,19 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// This environment without the display variables, plus `extra`, whose entries replace variables
+// of the same name (of two entries the program would see the first).
 std::vector<std::string> child_env(const std::string& display, std::vector<std::string> extra = {}) {
   if (!display.empty()) extra.push_back("DISPLAY=" + display);
-  return test::environment_without_display(extra);
+  std::vector<std::string> env;
+  for (const std::string& v : test::environment_without_display()) {
+    const std::string name = v.substr(0, v.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || x.rfind(name, 0) == 0;
+    if (!replaced) env.push_back(v);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
 }
 
 using test::spawn;
@@ -359,6 +373,69 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   EXPECT_EQ(changed_share(after, preview_picture()), 0.0);
 }
 
+// ---- Save dialog ---------------------------------------------------------------------------------
+
+// The first row (from `from_y` down) with at least `min_count` pixels of a colour between x0 and
+// x1; nothing when there is none.
+std::optional<int> first_row_with(const Image& img, int from_y, int x0, int x1, int r, int g, int b, int tol,
+                                  int min_count) {
+  for (int y = from_y; y < static_cast<int>(img.height); ++y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+      n += near_colour(img.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), r, g, b, tol) ? 1 : 0;
+    }
+    if (n >= min_count) return y;
+  }
+  return std::nullopt;
+}
+
+TEST_F(PanelWindowTest, SaveDialogErrorLineKeepsBothButtonsInTheCard) {
+  BoardSettings s(13);
+  s.notice_seen = true;
+  s.mode = LayoutMode::Poster;
+  // No zenity or kdialog on the search path: the in-window dialog opens, in the home folder.
+  fs::create_directories(dir_ / "bin");
+  fs::create_directories(dir_ / "home");
+  start(s, {}, {"PATH=" + (dir_ / "bin").string(), "HOME=" + (dir_ / "home").string()});
+  scroll_panel(true);
+  const Image panel = window_picture();
+  // "存成 PDF…" is the first plain button under the gold "列印".
+  const std::optional<int> print_y = find_button_from_bottom(panel, 30, 216, 168, 76, 30);
+  ASSERT_TRUE(print_y.has_value());
+  const std::optional<int> pdf_y = find_button_from_bottom(panel, 16, 52, 52, 62, 16, *print_y + 60);
+  ASSERT_TRUE(pdf_y.has_value());
+  ASSERT_GT(*pdf_y, *print_y);
+  click(40, *pdf_y);
+  settle();
+  xdotool({"key", "ctrl+a", "BackSpace"});
+  xdotool({"type", "--delay", "30", "nofolder/board"});
+  settle();
+  xdotool({"key", "Return"});
+  xdotool({"mousemove", "1200", "5"});
+  settle();
+  const Image shot = window_picture();
+  keep(shot, "save_dialog_error.png");
+
+  // The card spans x 320..960 (640 points, centred). Top to bottom inside it: the red error line
+  // ("找不到資料夾「…/nofolder」"), the gold "存檔" with the plain "取消" beside it, then the card's
+  // outline, all inside the window.
+  const std::optional<int> error_y = first_row_with(shot, 200, 330, 950, 224, 96, 96, 30, 8);
+  ASSERT_TRUE(error_y.has_value()) << "no error line";
+  const std::optional<int> save_y = first_row_with(shot, *error_y, 330, 440, 216, 168, 76, 4, 40);
+  ASSERT_TRUE(save_y.has_value()) << "no 存檔 button under the error line";
+  EXPECT_LT(*save_y - *error_y, 60);
+  const int button_mid = *save_y + 10;
+  int cancel = 0;
+  for (int x = 430; x < 520; ++x) {
+    cancel += near_colour(shot.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(button_mid)), 52, 52, 62, 8);
+  }
+  EXPECT_GT(cancel, 15) << "no 取消 button beside 存檔";
+  const std::optional<int> outline = first_row_with(shot, *save_y, 600, 680, 106, 82, 38, 24, 40);
+  ASSERT_TRUE(outline.has_value()) << "no card outline under the buttons";
+  EXPECT_GT(*outline, button_mid + 8);
+  EXPECT_LT(*outline, WIN_H);
+}
+
 // ---- Circle page ------------------------------------------------------------------------------
 
 // The circle page's card: the window less 40 on each axis, centred, inner margin 14; the list
@@ -488,6 +565,59 @@ TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   } while (saved.circles[1][0].text != "是凶" && Clock::now() - t0 < std::chrono::seconds(20));
   EXPECT_EQ(saved.circles[1][0].text, "是凶");
   EXPECT_EQ(saved.circles[1].size(), 3u);
+}
+
+// Pinyin typed through the fcitx5 input method (its X input method server, started here on the
+// test's display, without a session bus) reaches a circle's text box: "ni" and the space bar
+// commit 你. Skipped when fcitx5 with its pinyin engine is not installed.
+TEST_F(PanelWindowTest, CirclePagePinyinThroughFcitxReachesTheCircle) {
+  if (!fs::exists("/usr/bin/fcitx5") || !fs::exists("/usr/lib/x86_64-linux-gnu/fcitx5/libpinyin.so")) {
+    GTEST_SKIP() << "fcitx5 with pinyin is not installed";
+  }
+  // fcitx5's own profile: the keyboard first (input method off), pinyin second (on after Ctrl+Space).
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / ".config" / "fcitx5");
+  std::ofstream(home / ".config" / "fcitx5" / "profile")
+      << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n"
+         "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n"
+         "[GroupOrder]\n0=Default\n";
+  const std::vector<std::string> im_env = {"HOME=" + home.string(), "LC_CTYPE=C.UTF-8", "XMODIFIERS=@im=fcitx",
+                                           "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+  const fs::path log = dir_ / "fcitx5.log";
+  pid_t fcitx = spawn({"/usr/bin/fcitx5", "--disable=all", "--enable=xcb,xim,keyboard,punctuation,pinyin"},
+                      child_env(display_, im_env), -1, log.string());
+  ASSERT_GT(fcitx, 0);
+  struct Ender {
+    pid_t& pid;
+    ~Ender() { stop(pid); }
+  } ender{fcitx};
+  const auto t0 = Clock::now();
+  while (test::read_file(log).find("Loaded addon pinyin") == std::string::npos &&
+         Clock::now() - t0 < std::chrono::seconds(30)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_NE(test::read_file(log).find("Loaded addon xim"), std::string::npos) << test::read_file(log);
+
+  start(three_circles(), {"--circle-page"}, im_env);
+  const auto box = first_text_box(window_picture());
+  ASSERT_TRUE(box.has_value());
+  click(box->first, box->second);
+  xdotool({"key", "End"});
+  xdotool({"key", "ctrl+space"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"type", "--delay", "80", "ni"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"key", "space"});
+  xdotool({"mousemove", "1200", "5"});
+  settle();
+  keep(window_picture(), "circle_page_pinyin.png");
+  BoardSettings saved;
+  const auto t1 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (saved.circles[1][0].text != "是你" && Clock::now() - t1 < std::chrono::seconds(20));
+  EXPECT_EQ(saved.circles[1][0].text, "是你");
 }
 
 }  // namespace

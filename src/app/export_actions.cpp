@@ -10,6 +10,8 @@
 #include "app/panel_state.h"
 #include "platform/home_folder.h"
 #include "platform/program_folder.h"
+#include "platform/user_dirs.h"
+#include "raster/page_images.h"
 
 namespace lingban {
 
@@ -31,11 +33,19 @@ bool export_running(const App& app) { return app.export_receiver.has_value(); }
 
 bool save_dialog_open(const App& app) { return app.panel.save_dialog.active(); }
 
+ExportJob export_job_for(const App& app, ExportKind kind, std::string path, bool open_after) {
+  ExportJob job = make_export_job(kind, std::move(path), app.board, app.settings, app.font, open_after);
+  if (kind == ExportKind::Pdf) {
+    job.vector = app.panel.pdf_choices.vector;
+    job.one_page = app.panel.pdf_choices.one_page && app.settings.mode == LayoutMode::Poster;
+  }
+  if (app.panel.export_opener) job.opener = app.panel.export_opener;
+  return job;
+}
+
 bool start_export(App& app, ExportKind kind, std::string path, bool open_after) {
   if (app.export_receiver) return false;
-  auto job = std::make_shared<ExportJob>(
-      make_export_job(kind, std::move(path), app.board, app.settings, app.font, open_after));
-  if (app.panel.export_opener) job->opener = app.panel.export_opener;
+  auto job = std::make_shared<ExportJob>(export_job_for(app, kind, std::move(path), open_after));
   app.status = std::string(EXPORT_RUNNING_STATUS);
   auto sender = std::make_shared<std::promise<std::string>>();
   app.export_receiver = sender->get_future();
@@ -56,12 +66,15 @@ bool start_export(App& app, ExportKind kind, std::string path, bool open_after) 
 
 namespace {
 
-std::filesystem::path dialog_start_folder(const App& app) {
-  if (!app.panel.last_save_folder.empty()) return app.panel.last_save_folder;
-  if (const std::optional<std::filesystem::path> home = home_folder()) return *home;
+std::filesystem::path dialog_start_folder(const App& app, std::string_view extension) {
+  StartFolderChoices c;
+  c.last_used = app.panel.last_save_folder;
+  c.user_dir = user_dir(start_folder_key(extension));
+  c.home = home_folder();
   std::error_code ec;
-  std::filesystem::path cwd = std::filesystem::current_path(ec);
-  return ec ? std::filesystem::path("/") : cwd;
+  c.current = std::filesystem::current_path(ec);
+  if (ec) c.current.clear();
+  return save_start_folder(c);
 }
 
 void open_save_dialog(App& app, ExportKind kind) {
@@ -81,7 +94,8 @@ SaveRequest save_request_for(const App& app, ExportKind kind) {
   r.filter_name = pdf ? "PDF" : "PNG 圖片";
   r.extension = pdf ? "pdf" : "png";
   r.file_name = default_export_name(app.settings) + "." + r.extension;
-  r.folder = dialog_start_folder(app);
+  r.folder = dialog_start_folder(app, r.extension);
+  if (kind == ExportKind::Png) r.sheets = sheet_count(app.settings.mode == LayoutMode::Single);
   return r;
 }
 

@@ -20,11 +20,17 @@ bool export_running(const App& app);
 // True while a save dialog is open.
 bool save_dialog_open(const App& app);
 
+// The job of an export for the current board and settings: a PDF (saved or printed) carries the
+// print-shop choices of the panel, "整張一頁" only for the poster; a PNG carries neither.
+ExportJob export_job_for(const App& app, ExportKind kind, std::string path, bool open_after);
+
 // Starts a job for the current board and settings. Does nothing and returns false while another
 // job runs. Sets the status line to "輸出中…".
 bool start_export(App& app, ExportKind kind, std::string path, bool open_after);
 
-// The save dialog request of an export kind for the current settings.
+// The save dialog request of an export kind for the current settings. The dialog starts in the
+// folder of the last file chosen in this run, else the desktop's documents folder (pictures for
+// PNG), else the home folder; a poster's PNG names its four numbered sheet files.
 SaveRequest save_request_for(const App& app, ExportKind kind);
 
 // Button actions.

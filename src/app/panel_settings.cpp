@@ -416,6 +416,10 @@ void output_section(App& app) {
     if (widget::button(app.ui, "存成 PDF…")) save_pdf_action(app);
     ImGui::SameLine();
     if (widget::button(app.ui, "存成圖片 PNG…")) save_png_action(app);
+    // Choices of the running window for "列印" and "存成 PDF…"; the settings file never holds them.
+    PdfChoices& pdf = app.panel.pdf_choices;
+    widget::checkbox(app.ui, "向量 PDF（放大不模糊）", &pdf.vector);
+    if (s.mode == LayoutMode::Poster) widget::checkbox(app.ui, "整張一頁（給輸出店）", &pdf.one_page);
     gray_text(app, print_hint(s.mode));
   }
   ImGui::EndDisabled();

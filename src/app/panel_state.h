@@ -1,6 +1,6 @@
 // What the settings panel keeps in the App besides the settings: the save dialog and the export
-// it is for, the background export thread, and the services the panel's buttons reach (folders
-// and openers), which tests replace.
+// it is for, the print-shop choices of the PDF outputs, the background export thread, and the
+// services the panel's buttons reach (folders and openers), which tests replace.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +32,13 @@ class ExportThread {
   std::thread thread_;
 };
 
+// Choices of the PDF outputs ("存成 PDF…" and "列印") for a print shop. They belong to the running
+// window only: the settings file never holds them.
+struct PdfChoices {
+  bool vector = false;    // "向量 PDF（放大不模糊）"
+  bool one_page = false;  // "整張一頁（給輸出店）", poster only
+};
+
 struct PanelState {
   // The save dialog and the export kind it was opened for.
   SaveDialog save_dialog;
@@ -40,6 +47,8 @@ struct PanelState {
   std::filesystem::path last_save_folder;
   // Whether the desktop's own dialog may be used (tests switch it off).
   bool desktop_dialogs = true;
+
+  PdfChoices pdf_choices;
 
   ExportThread export_thread;
 

@@ -1,6 +1,8 @@
 // Choosing where to save a file: the desktop's own save dialog (zenity or kdialog, started with an
 // argument vector and watched without blocking the window) when one is installed, otherwise a
-// save dialog drawn in the window (folder, file name, overwrite warning).
+// save dialog drawn in the window (folder, file name, overwrite warning). The dialog's state and
+// actions need no window (its decisions are app/save_dialog_logic.h); only save_dialog_frame
+// draws (save_dialog_view.cpp).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/save_dialog_logic.h"
 #include "platform/child_process.h"
 #include "platform/error_text.h"
 
@@ -27,10 +30,8 @@ struct SaveRequest {
   std::string extension;         // "png", "pdf" (no dot)
   std::string file_name;         // the suggested name, with its extension
   std::filesystem::path folder;  // where the dialog starts
+  size_t sheets = 1;             // files the save writes: several are numbered (files_written)
 };
-
-// The file name with ".{extension}" appended unless it already ends with it (any letter case).
-std::string with_extension(std::string_view path, std::string_view extension);
 
 // ---- Desktop dialog ---------------------------------------------------------------------------
 
@@ -76,31 +77,14 @@ class DesktopDialogRun {
 
 // ---- In-window dialog ---------------------------------------------------------------------------
 
-struct FolderListing {
-  std::vector<std::string> folders;  // sub-folders, sorted, hidden ones left out
-  std::vector<std::string> files;    // files with the extension, sorted
-  ErrorText error;                   // when the folder cannot be read
-};
-
-// What the in-window dialog shows of a folder.
-FolderListing list_save_folder(const std::filesystem::path& folder, std::string_view extension);
-
-struct SaveTarget {
-  std::filesystem::path path;  // folder / name with the extension
-  bool exists = false;         // a file of that name is there (saving replaces it)
-  ErrorText error;             // why this cannot be saved; empty when it can
-};
-
-// Checks a folder text and a file name typed into the in-window dialog.
-SaveTarget check_save_target(std::string_view folder, std::string_view name, std::string_view extension);
-
 struct InWindowSave {
   std::string folder_text;
   std::string name_text;
   bool listed = false;        // `listing` was read
   std::string listed_folder;  // the folder `listing` belongs to
   FolderListing listing;
-  std::optional<std::filesystem::path> confirm;  // the existing file waiting for "取代"
+  std::optional<std::filesystem::path> confirm;  // the chosen file waiting for "取代"
+  std::vector<std::filesystem::path> replaced;   // the existing files the question names
   ErrorText error;                               // why the last "存檔" could not save
 };
 
@@ -116,8 +100,10 @@ class SaveDialog {
   void close();
 
   // Desktop dialog: the chosen path once it was given (with the extension). A dialog that
-  // failed gives way to the in-window one; a name that had to get its extension and then names
-  // an existing file goes to the in-window dialog for the overwrite question.
+  // failed gives way to the in-window one. The desktop dialog asked only about the name it was
+  // given: when a file it did not ask about would be replaced (the name had to get its
+  // extension, or the sheets are numbered files), the in-window dialog asks the overwrite
+  // question first.
   ChosenPath poll_desktop();
 
   // In-window actions.
@@ -127,13 +113,16 @@ class SaveDialog {
   void pick_listed_file(const std::string& name);
   void enter_folder(const std::string& name);
   void go_up();
-  // "存檔": the path when it can be written now; otherwise sets the error or the overwrite question.
+  // "存檔": the path when it can be written now (the name may carry its folder, see
+  // check_save_target); otherwise sets the error, or the overwrite question with the existing
+  // files the save would replace (all of a poster's numbered sheets that exist).
   ChosenPath press_save();
   // "取代" after the overwrite question.
   ChosenPath confirm_replace();
 
  private:
   void open_in_window(const std::filesystem::path& folder, const std::string& name);
+  void ask_to_replace(const std::filesystem::path& chosen, std::vector<std::filesystem::path> replaced);
   SaveRequest request_;
   DesktopDialogRun desktop_;
   std::optional<InWindowSave> in_window_;

@@ -51,6 +51,8 @@ struct ExportJob {
   // PNG sheets: false names a lone sheet exactly `path` and several numbered_png_paths; true
   // numbers even a lone sheet ("{stem}_1.png"), as batch export does.
   bool number_every_sheet = false;
+  bool vector = false;         // PDF: the board as vector shapes and findable text
+  bool one_page = false;       // poster: the whole poster on one page of its full size
   DesktopOpener opener;        // empty: open_with_default_app
 };
 
