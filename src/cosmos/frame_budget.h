@@ -11,7 +11,7 @@
 // pixels), percentages are the same factor × 100.
 //
 // Behaviour, for the default rules:
-//   - down: three slow samples in a row (each above the budget) at the current step move down
+//   - down: two slow samples in a row (each above the budget) at the current step move down
 //     to the first step whose predicted cost (the quickest of those samples scaled by the pixel
 //     ratio) fits in 80 % of the budget, at least one step, at most to the last;
 //   - up: one step at a time, once the cost predicted for the step above stays within 60 % of
@@ -31,14 +31,16 @@
 
 namespace lingban {
 
-// The ladder of steps, in percent of each side: 100 is painting at full resolution.
-inline constexpr std::array<int, 5> COSMOS_SCALE_STEPS = {100, 71, 50, 35, 25};
+// The ladder of steps, in percent of each side: 100 is painting at full resolution; each step
+// halves the pixels. The two lowest are for software renderers, where the heaviest scenes cost
+// over a CPU-second a frame at full size on a 1920 × 1080 screen.
+inline constexpr std::array<int, 7> COSMOS_SCALE_STEPS = {100, 71, 50, 35, 25, 18, 12};
 
 struct FrameBudgetRules {
   double budget_ms = 30;        // a cosmos paint taking longer is slow
   double fit_fraction = 0.8;    // a step down aims below this fraction of the budget
   double raise_fraction = 0.6;  // the step above must be predicted below this fraction of it
-  int slow_samples = 3;         // slow samples in a row before stepping down
+  int slow_samples = 2;         // slow samples in a row before stepping down
   int quick_samples = 10;       // quick samples in a row before stepping up ...
   double quick_s = 2.0;         // ... lasting at least this long
   double hold_s = 1.0;          // shortest time between two changes
@@ -62,9 +64,9 @@ struct FrameBudget {
 // read at clock `now_s`. Returns true when the step changed.
 bool feed_cosmos_time(FrameBudget& b, double now_s, double ms, int measured_step, const FrameBudgetRules& rules = {});
 
-// The factor in use: a fraction of each side, 0.25 ..1.
+// The factor in use: a fraction of each side, 0.12 .. 1.
 float cosmos_scale(const FrameBudget& b);
-// The same in whole percent, 25..100.
+// The same in whole percent, 12 .. 100.
 int cosmos_scale_percent(const FrameBudget& b);
 
 // Pixel size of the off-screen picture for a rectangle of `side` pixels at a factor: the side
