@@ -157,7 +157,7 @@ TEST(CosmosFrameBudget, SamplesOfAnotherStepAreIgnored) {
   ASSERT_EQ(cosmos_scale_percent(f.b), 25);
   for (int i = 0; i < 600; ++i) {
     f.t += 0.02;
-    EXPECT_FALSE(feed_cosmos_time(f.b, f.t, 1.0, 0));   // quick, but measured at full size
+    EXPECT_FALSE(feed_cosmos_time(f.b, f.t, 1.0, 0));    // quick, but measured at full size
     EXPECT_FALSE(feed_cosmos_time(f.b, f.t, 900.0, 2));  // slow, but measured at 50 %
   }
   EXPECT_EQ(cosmos_scale_percent(f.b), 25);

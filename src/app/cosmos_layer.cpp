@@ -40,8 +40,8 @@ void note_frame(CosmosLayer& layer, const CosmosCall& call) {
   if (layer.frame_log) {
     const ImVec2 m = ImGui::IsMousePosValid() ? ImGui::GetIO().MousePos : ImVec2(-1, -1);
     // The wall clock, which a script can read too ("date +%s%N").
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
     std::fprintf(layer.frame_log, "%lld %.1f %.1f %d\n", static_cast<long long>(ns.count()), m.x, m.y,
                  COSMOS_SCALE_STEPS[static_cast<size_t>(call.step)]);
     std::fflush(layer.frame_log);
@@ -60,8 +60,8 @@ void paint_cosmos_call(const ImDrawList*, const ImDrawCmd* cmd) {
   const CosmosRect rect =
       cosmos_rect_from_top((call->x - o.x) * sc.x, (call->y - o.y) * sc.y, call->w * sc.x, call->h * sc.y, fb_h);
   const ImVec4 c = cmd->ClipRect;
-  const CosmosRect clip = cosmos_rect_from_top((c.x - o.x) * sc.x, (c.y - o.y) * sc.y, (c.z - c.x) * sc.x,
-                                               (c.w - c.y) * sc.y, fb_h);
+  const CosmosRect clip =
+      cosmos_rect_from_top((c.x - o.x) * sc.x, (c.y - o.y) * sc.y, (c.z - c.x) * sc.x, (c.w - c.y) * sc.y, fb_h);
   paint_cosmos_scaled(call->layer->gpu, call->paint, rect, clip, call->factor, call->step);
 }
 

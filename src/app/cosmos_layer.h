@@ -13,9 +13,9 @@
 //
 // Only a benchmark uses the two environment variables read here, once, at the first frame with
 // the cosmos: LINGBAN_BENCH_NO_BUDGET=1 keeps the cosmos at full resolution whatever the frame
-// times; LINGBAN_BENCH_FRAME_LOG=PATH appends one line per rendered frame with the cosmos:
-// "<wall clock ns since 1970> <pointer x> <pointer y> <percent>" (toolkit coordinates, -1 -1 when the
-// pointer is unknown). A log that cannot be opened is skipped without a word.
+// times; LINGBAN_BENCH_FRAME_LOG=PATH appends one line per rendered frame with the cosmos,
+// "<wall clock ns since 1970> <pointer x> <pointer y> <percent>" (pointer in toolkit coordinates,
+// -1 -1 when unknown). A log that cannot be opened is skipped without a word.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +44,9 @@ inline constexpr double FRAME_ALLOWANCE_MS = 20;
 struct CosmosCall {
   CosmosPaint paint;
   float x = 0, y = 0, w = 0, h = 0;
-  float factor = 1;             // fraction of each side
-  int step = 0;                 // the budget step of that factor
-  int frame = 0;                // the toolkit's frame number
+  float factor = 1;              // fraction of each side
+  int step = 0;                  // the budget step of that factor
+  int frame = 0;                 // the toolkit's frame number
   CosmosLayer* layer = nullptr;  // where the paint is measured
 };
 
@@ -54,8 +54,8 @@ struct CosmosCall {
 struct CosmosLayer {
   FrameBudget budget;
   CosmosGpu gpu;
-  bool configured = false;   // the benchmark variables were read
-  bool budget_on = true;     // false: always full resolution
+  bool configured = false;  // the benchmark variables were read
+  bool budget_on = true;    // false: always full resolution
   std::FILE* frame_log = nullptr;
   // Start of the last rendered frame that painted the cosmos: the toolkit's frame number, the
   // steady clock in seconds, and its step; -1 before the first.

@@ -48,16 +48,16 @@ struct FrameBudgetRules {
 };
 
 struct FrameBudget {
-  int step = 0;               // index into COSMOS_SCALE_STEPS
-  int slow_run = 0;           // slow samples in a row at this step
-  double slow_least_ms = 0;   // the quickest sample of the slow run
-  int quick_run = 0;          // quick samples in a row at this step
-  double quick_since_s = 0;   // clock at the first sample of the quick run
-  double changed_s = 0;       // clock at the last change
-  bool changed = false;       // whether the step ever changed
-  bool fed = false;           // whether any sample was taken
-  double last_fed_s = 0;      // clock at the last sample taken
-  uint64_t changes = 0;       // steps taken up or down since the start
+  int step = 0;              // index into COSMOS_SCALE_STEPS
+  int slow_run = 0;          // slow samples in a row at this step
+  double slow_least_ms = 0;  // the quickest sample of the slow run
+  int quick_run = 0;         // quick samples in a row at this step
+  double quick_since_s = 0;  // clock at the first sample of the quick run
+  double changed_s = 0;      // clock at the last change
+  bool changed = false;      // whether the step ever changed
+  bool fed = false;          // whether any sample was taken
+  double last_fed_s = 0;     // clock at the last sample taken
+  uint64_t changes = 0;      // steps taken up or down since the start
 };
 
 // Takes one sample: the cosmos paint measured at step `measured_step` took `ms` milliseconds,
