@@ -9,7 +9,8 @@
 # SETTLE seconds, then moves the pointer MOVES times, one move every GAP seconds, and stops it.
 # From the log: frames a second over the moves; per move, the time from just before xdotool is
 # started to the start of the frame after the first frame whose pointer is the new position
-# (that frame has been drawn and shown by then, so this is an upper bound); the factor in use;
+# (that frame has been drawn and shown by then, so this is an upper bound, which also holds
+# xdotool's own start-up, printed beside it); the factor in use;
 # the program's CPU seconds per frame over the moves (all its threads, the renderer's included),
 # which does not depend on what else the machine is doing: a 2-core machine to itself manages
 # at most 2 / (CPU-s a frame) frames a second.
@@ -63,11 +64,12 @@ run() {
   app_pid=$!
   sleep "$settle"
   echo "$(date +%s%N) $(cpu_ticks "$app_pid")" >"$tmp/$name.cpu"
-  local i x y
+  local i x y t0
   for i in $(seq "$moves"); do
     x=$((300 + (i * 157) % 1300)); y=$((200 + (i * 97) % 700))
-    echo "$(date +%s%N) $x $y" >>"$tmp/$name.moves"
+    t0=$(date +%s%N)
     xdotool mousemove "$x" "$y"
+    echo "$t0 $x $y $(date +%s%N)" >>"$tmp/$name.moves"
     sleep "$gap"
   done
   echo "$(date +%s%N) $(cpu_ticks "$app_pid")" >>"$tmp/$name.cpu"
@@ -84,7 +86,7 @@ report() {
   # CPU seconds the program used while the pointer moved, and that stretch of wall time.
   cpu=$(awk -v tick="$tick" 'NR == 1 { t0 = $1; c0 = $2 } NR == 2 { printf "%.3f %.3f", ($2 - c0) / tick, ($1 - t0) / 1e9 }' "$tmp/$name.cpu")
   awk -v name="$name" -v cpu="$cpu" '
-    FNR == NR { mt[++nm] = $1; mx[nm] = $2; my[nm] = $3; next }
+    FNR == NR { mt[++nm] = $1; mx[nm] = $2; my[nm] = $3; ma[nm] = $4; next }
     { t[++nf] = $1; x[nf] = $2; y[nf] = $3; pct[nf] = $4 }
     END {
       if (nf < 2 || nm < 1) { printf "%-7s no frames logged\n", name; exit }
@@ -100,12 +102,14 @@ report() {
         if (!seen) { missed++; continue }
         ms = (t[seen + 1] - mt[k]) / 1e6
         lat[++got] = ms; sum += ms; if (ms > worst) worst = ms
+        xd = (ma[k] - mt[k]) / 1e6; xsum += xd
       }
       # Median of the answered moves.
       for (i = 1; i <= got; i++) for (j = i + 1; j <= got; j++) if (lat[j] < lat[i]) { s = lat[i]; lat[i] = lat[j]; lat[j] = s }
       med = got ? (got % 2 ? lat[(got + 1) / 2] : (lat[got / 2] + lat[got / 2 + 1]) / 2) : 0
       printf "%-7s %6.1f frames/s  pointer: median %6.0f ms, worst %6.0f ms (%d of %d moves seen)  factor at the end %d %%\n",
              name, fps, med, worst, got, nm, pct[nf]
+      if (got) printf "        (xdotool itself took %.0f ms a move on average, counted in the pointer times)\n", xsum / got
       split(cpu, cw, " ")
       inwin = 0; for (i = 1; i <= nf; i++) if (t[i] >= mt[1]) inwin++
       if (inwin > 0 && cw[2] > 0) printf "        %.3f CPU-s a frame (%.2f CPU-s over %.1f s, %d frames)\n", cw[1] / inwin, cw[1], cw[2], inwin
