@@ -6,7 +6,7 @@ target_link_libraries(PkgConfig::IMGUI INTERFACE glfw Freetype::Freetype ${CMAKE
 
 file(GLOB app_srcs CONFIGURE_DEPENDS ${LINGBAN_SRC}/app/*.cpp)
 if(EXISTS ${LINGBAN_SRC}/cosmos/gl_program.cpp)
-  list(APPEND app_srcs ${LINGBAN_SRC}/cosmos/gl_program.cpp)
+  list(APPEND app_srcs ${LINGBAN_SRC}/cosmos/gl_program.cpp ${LINGBAN_SRC}/cosmos/gl_scaled_paint.cpp)
 endif()
 if(app_srcs)
   add_library(lingban_app STATIC ${app_srcs})

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "cosmos/frame_budget.h"
 #include "cosmos/gl_program.h"
+#include "cosmos/gl_scaled_paint.h"
 #include "cosmos/offscreen/egl_offscreen.h"
 #include "cosmos/scenes.h"
 #include "cosmos/shader_source.h"
@@ -93,6 +95,25 @@ class CosmosGl : public ::testing::Test {
     EXPECT_TRUE(make_offscreen_target(t, w, h));
     paint_offscreen(t, make_cosmos_paint(prog_, v), rect, clear);
     Image img{w, h, read_offscreen_rgba(t)};
+    free_offscreen_target(t);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return img;
+  }
+
+  // The same through paint_cosmos_scaled at `factor` (the picture and queries freed after).
+  // The framebuffer is cleared to black, or to magenta when `magenta`.
+  static Image render_scaled(const CosmosShaderValues& v, int w, int h, float factor, CosmosRect rect = {},
+                             CosmosRect clip = {}, bool magenta = false) {
+    OffscreenTarget t;
+    EXPECT_TRUE(make_offscreen_target(t, w, h));
+    glClearColor(magenta ? 1.0f : 0.0f, 0.0f, magenta ? 1.0f : 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!(rect.width > 0)) rect = CosmosRect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    if (!(clip.width > 0)) clip = rect;
+    CosmosGpu gpu;
+    paint_cosmos_scaled(gpu, make_cosmos_paint(prog_, v), rect, clip, factor, 0);
+    Image img{w, h, read_offscreen_rgba(t)};
+    free_cosmos_gpu(gpu);
     free_offscreen_target(t);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return img;
@@ -293,6 +314,122 @@ TEST_F(CosmosGl, BlackHoleHidesTheDiscBehindIt) {
   EXPECT_GT(front, 90);
   EXPECT_LT(behind, 40);
   EXPECT_LT(centre, 40);
+}
+
+}  // namespace
+}  // namespace lingban
+
+namespace lingban {
+namespace {
+
+// Mean of one channel sum over a block of `n` × `n` pixels at block (bx, by).
+double block_mean(const Image& img, int bx, int by, int n) { return img.mean(bx * n, by * n, bx * n + n, by * n + n); }
+
+TEST_F(CosmosGl, ReducedPaintIsTheWholeSceneStretched) {
+  // The Sun scene: a bright disc on one side, dark sky on the other. At half and at a quarter of
+  // each side the stretched picture puts the Sun's blocks where the full picture has them; a
+  // picture that showed only a corner of the scene, or left part of the rectangle empty, would
+  // not. At half size the blocks also keep their brightness; at a quarter the stars (about one
+  // picture pixel wide) grow with the stretch, so only the Sun is compared there.
+  const CosmosShaderValues v = values(1);
+  const Image full = render(v, 320, 180);
+  for (const float factor : {1.0f, 0.5f, 0.25f}) {
+    SCOPED_TRACE(factor);
+    const Image scaled = render_scaled(v, 320, 180, factor);
+    double worst = 0;
+    int sun_full = 0, sun_both = 0, sun_scaled = 0;
+    for (int by = 0; by < 9; ++by) {
+      for (int bx = 0; bx < 16; ++bx) {
+        const double a = block_mean(full, bx, by, 20), b = block_mean(scaled, bx, by, 20);
+        worst = std::max(worst, std::abs(a - b));
+        sun_full += a > 150 ? 1 : 0;
+        sun_scaled += b > 150 ? 1 : 0;
+        sun_both += a > 150 && b > 150 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(sun_full, 4);
+    EXPECT_LT(sun_full, 40);
+    EXPECT_GE(sun_both, sun_full - 1);
+    EXPECT_LE(sun_scaled, sun_full + 1);
+    if (factor > 0.4f) {
+      EXPECT_LT(worst, factor == 1.0f ? 1.0 : 24.0);
+    }
+  }
+}
+
+TEST_F(CosmosGl, ReducedPaintStaysInsideItsClip) {
+  // A rectangle away from the corner of a magenta framebuffer, clipped to its left half.
+  const CosmosShaderValues v = values(22);
+  const CosmosRect rect{40, 30, 128, 72};
+  const CosmosRect clip{40, 30, 64, 72};
+  const Image img = render_scaled(v, 256, 160, 0.5f, rect, clip, true);
+  int outside_changed = 0, inside_magenta = 0;
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const uint8_t* px = img.at(x, y);
+      const bool magenta = px[0] == 255 && px[1] == 0 && px[2] == 255;
+      const bool inside = x >= 40 && x < 104 && y >= 58 && y < 130;  // rows are top first
+      if (inside) inside_magenta += magenta ? 1 : 0;
+      else outside_changed += magenta ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(outside_changed, 0);
+  EXPECT_EQ(inside_magenta, 0);
+}
+
+TEST_F(CosmosGl, ReducedPaintGivesBackTheGlState) {
+  OffscreenTarget t;
+  ASSERT_TRUE(make_offscreen_target(t, 64, 64));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(3, 4, 50, 51);
+  glViewport(1, 2, 60, 59);
+  CosmosGpu gpu;
+  paint_cosmos_scaled(gpu, make_cosmos_paint(prog_, values(3)), CosmosRect{4, 4, 40, 40}, CosmosRect{4, 4, 40, 40},
+                      0.35f, 3);
+  GLint draw = -1, read = -1, viewport[4] = {}, scissor[4] = {};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  EXPECT_EQ(draw, static_cast<GLint>(t.framebuffer));
+  EXPECT_EQ(read, static_cast<GLint>(t.framebuffer));
+  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(scissor[0], 3);
+  EXPECT_EQ(scissor[3], 51);
+  EXPECT_EQ(viewport[0], 1);
+  EXPECT_EQ(viewport[3], 59);
+  EXPECT_EQ(gpu.width, scaled_side(40, 0.35f));
+  glDisable(GL_SCISSOR_TEST);
+  free_cosmos_gpu(gpu);
+  free_offscreen_target(t);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(CosmosGl, TimingsArriveOnceWithTheirStep) {
+  // Three paints at full size and three at a quarter of each side: each comes back once, after
+  // the driver has it, tagged with its step. (Mesa's software renderer counts only part of the
+  // drawing in its timer, so the times themselves are not compared here.)
+  OffscreenTarget t;
+  ASSERT_TRUE(make_offscreen_target(t, 160, 90));
+  const CosmosRect rect{0, 0, 160, 90};
+  const CosmosPaint paint = make_cosmos_paint(prog_, values(4));
+  CosmosGpu gpu;
+  std::vector<CosmosTiming> got;
+  for (int i = 0; i < 6; ++i) {
+    const int step = i < 3 ? 0 : 4;
+    paint_cosmos_scaled(gpu, paint, rect, rect, step == 0 ? 1.0f : 0.25f, step);
+    glFinish();
+    for (const CosmosTiming& c : take_cosmos_timings(gpu)) got.push_back(c);
+  }
+  ASSERT_TRUE(gpu.timer_usable);
+  ASSERT_EQ(got.size(), 6u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].step, i < 3 ? 0 : 4);
+    EXPECT_GT(got[i].ms, 0.0);
+  }
+  EXPECT_TRUE(take_cosmos_timings(gpu).empty());
+  free_cosmos_gpu(gpu);
+  free_offscreen_target(t);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cosmos_layer.h"
 #include "app/frame_logic.h"
 #include "app/fullscreen_logic.h"
 #include "app/panel_state.h"
@@ -37,13 +38,6 @@ struct PreviewCache {
   unsigned texture = 0;          // GL texture name, 0 until the first draw
   uint32_t w = 0, h = 0;         // its size in pixels
   double last_render_ms = 0;     // time the last render and upload took
-};
-
-// One cosmos paint in a draw list: the shader values and the target rectangle in toolkit
-// coordinates (y downward).
-struct CosmosCall {
-  CosmosPaint paint;
-  float x = 0, y = 0, w = 0, h = 0;
 };
 
 // Builds the board for the settings (tests put a counting builder here).
@@ -93,13 +87,15 @@ struct App {
   std::optional<std::future<std::string>> export_receiver;
 
   // Cosmos background: the shader program (built once the GL context exists; a failed build keeps
-  // its error text for the panel), the scene state (the panel's "下一個景色" and "現在："), and
-  // the paint records of this frame's draw lists, which must live until the frame is rendered
-  // (a deque, so records already handed to a draw list never move).
+  // its error text for the panel), the scene state (the panel's "下一個景色" and "現在："), the
+  // paint records of this frame's draw lists, which must live until the frame is rendered (a
+  // deque, so records already handed to a draw list never move), and the frame budget with its
+  // off-screen picture (the panel's "省電畫質").
   CosmosProgram cosmos_program;
   std::optional<std::string> cosmos_error;
   CosmosSequencer cosmos = make_cosmos_sequencer();
   std::deque<CosmosCall> cosmos_calls;
+  CosmosLayer cosmos_layer;
 
   // Screenshot run.
   std::optional<std::string> shot_path;

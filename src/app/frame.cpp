@@ -4,8 +4,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "app/cosmos_layer.h"
 #include "app/draw.h"
 #include "app/overlay.h"
 #include "app/panel_settings.h"
@@ -148,6 +150,9 @@ void update(App& app) {
   // only while the cosmos is on, can be seen and this is not a screenshot run).
   const bool screen_view = app.fullscreen.has_value() || s.mode == LayoutMode::Screen;
   step_cosmos(app.cosmos, s, ImGui::GetTime(), screen_view, app.shot_path.has_value());
+  // The resolution of the cosmos follows what its last paints cost (frame times on the steady
+  // clock, the input clock being the toolkit's).
+  step_cosmos_budget(app, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
   // This frame's cosmos paint records (an earlier pass of the same frame was not rendered).
   app.cosmos_calls.clear();

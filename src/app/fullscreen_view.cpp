@@ -166,9 +166,13 @@ void draw_fullscreen_view(App& app) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 255));
+  // The cosmos replaces every pixel of the screen, so the black background under it would be one
+  // more full-screen fill for nothing (a software renderer feels each one).
+  const bool cosmos_covers = app.settings.cosmos_on && app.cosmos_program.ready();
   ImGui::Begin("##fullscreen", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
+                   (cosmos_covers ? ImGuiWindowFlags_NoBackground : 0));
   paint_fullscreen(app, *app.fullscreen, ImGui::GetWindowDrawList(), {vp->Pos.x, vp->Pos.y, vp->Size.x, vp->Size.y},
                    ImGui::GetTime());
   ImGui::End();

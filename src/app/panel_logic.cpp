@@ -125,6 +125,11 @@ std::string cosmos_now_line(const CosmosSequencer& q) {
          "　（程式即時畫的示意，不是照片）";
 }
 
+std::string cosmos_quality_line(int percent) {
+  if (percent >= 100) return {};
+  return "省電畫質 " + std::to_string(percent) + "%";
+}
+
 std::string cosmos_error_line(std::string_view error) {
   return "這台電腦畫不出宇宙背景：" + std::string(error);
 }

@@ -83,6 +83,9 @@ uint32_t set_cosmos_category(uint32_t cats, int k, bool on);
 int cosmos_scene_on_screen(const CosmosSequencer& q);
 // "現在：{scene name}　（程式即時畫的示意，不是照片）".
 std::string cosmos_now_line(const CosmosSequencer& q);
+// "省電畫質 {percent}%" while the cosmos is painted below full resolution (percent of each side
+// of the picture, as the frame budget counts it); empty at 100 and above.
+std::string cosmos_quality_line(int percent);
 // "這台電腦畫不出宇宙背景：{error}".
 std::string cosmos_error_line(std::string_view error);
 // Whether the paper strength (above 0.95) hides the cosmos, so the panel says to lower it.

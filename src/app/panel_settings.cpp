@@ -240,6 +240,8 @@ void cosmos_group(App& app) {
     if (widget::small_button(app.ui, "下一個景色")) press_next_scene(app.cosmos);
   }
   small_gray_text(app, cosmos_now_line(app.cosmos));
+  // The cosmos is painted at a lower resolution to keep the frames quick (see cosmos_layer.h).
+  if (const std::string q = cosmos_quality_line(cosmos_percent(app)); !q.empty()) small_gray_text(app, q);
 }
 
 // "寬 … px  高 … px" and "抓目前螢幕大小".

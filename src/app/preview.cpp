@@ -42,37 +42,6 @@ bool refresh_texture(App& app, PreviewCache& cache, uint32_t w, uint32_t h) {
   return true;
 }
 
-namespace {
-// Draw-list callback: paints one cosmos record over its rectangle, clipped to the command's clip
-// rectangle, both converted to framebuffer pixels of the frame being rendered.
-void paint_cosmos_call(const ImDrawList*, const ImDrawCmd* cmd) {
-  const auto* call = static_cast<const CosmosCall*>(cmd->UserCallbackData);
-  const ImDrawData* dd = ImGui::GetDrawData();
-  if (!call || !dd) return;
-  const ImVec2 o = dd->DisplayPos, sc = dd->FramebufferScale;
-  const float fb_h = dd->DisplaySize.y * sc.y;
-  const CosmosRect rect =
-      cosmos_rect_from_top((call->x - o.x) * sc.x, (call->y - o.y) * sc.y, call->w * sc.x, call->h * sc.y, fb_h);
-  const ImVec4 c = cmd->ClipRect;
-  const CosmosRect clip = cosmos_rect_from_top((c.x - o.x) * sc.x, (c.y - o.y) * sc.y, (c.z - c.x) * sc.x,
-                                               (c.w - c.y) * sc.y, fb_h);
-  paint_cosmos(call->paint, rect, clip);
-}
-}  // namespace
-
-bool add_cosmos(App& app, ImDrawList* dl, const ViewRect& rect) {
-  if (!app.settings.cosmos_on || !app.cosmos_program.ready() || !(rect.w > 0) || !(rect.h > 0)) return false;
-  CosmosCall& call = app.cosmos_calls.emplace_back();
-  call.paint = make_cosmos_paint(app.cosmos_program, app.cosmos, ImGui::GetTime(), app.settings.cosmos_bright);
-  call.x = rect.x;
-  call.y = rect.y;
-  call.w = rect.w;
-  call.h = rect.h;
-  dl->AddCallback(paint_cosmos_call, &call);
-  dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-  return true;
-}
-
 bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines,
                   bool pointer_allowed) {
   const ImGuiIO& io = ImGui::GetIO();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/cosmos_layer.h"
 #include "raster/board_image.h"
 
 struct ImDrawList;
@@ -19,11 +20,6 @@ BoardStyle view_style(const BoardSettings& s);
 // Makes the cache's texture show the current board at w × h pixels (rendered only when the
 // texture key changed). False when no texture could be made.
 bool refresh_texture(App& app, PreviewCache& cache, uint32_t w, uint32_t h);
-
-// Adds the cosmos background over a rectangle (toolkit coordinates) to a draw list when the
-// cosmos is on and its program is built: a paint callback (blending off, it replaces what is
-// below) and a reset of the toolkit's render state. True when added.
-bool add_cosmos(App& app, ImDrawList* dl, const ViewRect& rect);
 
 // Paints the board into the target rectangle of the current window (toolkit coordinates).
 void paint_board_view(App& app, const ViewRect& target, bool circle_page);

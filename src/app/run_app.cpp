@@ -193,6 +193,7 @@ int run_window(GLFWwindow* window, UiFonts& fonts, const StartOptions& opts) {
   if (app.fullscreen) delete_texture(app.fullscreen->texture);
   delete_texture(app.preview.texture);
   delete_texture(app.preview_circle.texture);
+  free_cosmos_layer(app.cosmos_layer);
   destroy_cosmos_program(app.cosmos_program);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
