@@ -30,6 +30,7 @@ constexpr double MAX_CIRCLE_PX = 2097152.0;
 struct Ops {
   std::string s;
   std::optional<Rgb> fill_colour, stroke_colour;  // in force, when known
+  std::optional<double> width;                    // line width in force, when known
 
   void num(double v, int decimals = 3) {
     append_number(s, v, decimals);
@@ -50,8 +51,16 @@ struct Ops {
     }
   }
   void line_width(double w) {
+    if (width && *width == w) return;
+    width = w;
     num(w, 4);
     s += "w\n";
+  }
+  // After Q: nothing is known of the state any more.
+  void forget() {
+    fill_colour.reset();
+    stroke_colour.reset();
+    width.reset();
   }
   // A full circle as eight cubic arcs (within a millionth of the radius), starting at angle 0.
   void circle(double cx, double cy, double r) {
@@ -121,19 +130,25 @@ void draw_discs_and_outlines(Ops& o, const Board& board, const BoardStyle& style
   }
 }
 
-// Characters in placement order: each one its form, scaled, turned and placed.
+// Characters in placement order: each one its path in em units, scaled, turned and placed, filled
+// and (with bold) stroked with round joins and butt caps, the stroke width in em units.
 void draw_characters(Ops& o, const Board& board, const BoardStyle& style, double scale, const Window& window,
                      VectorPageTools& tools, std::vector<TextChar>& text) {
+  const double stroke_em = 2 * glyph_stroke_hw(bold_weight(style.bold), GLYPH_EM);
+  if (stroke_em > 0) {
+    o.line_width(stroke_em);
+    o.s += "1 j 0 J\n";
+  }
   for (const Placement& p : board.placements) {
     const double size = p.size, size_px = size * scale;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.rotation) || !std::isfinite(size_px) ||
         size <= 0 || size_px > MAX_GLYPH_PX || !window.touches(p.x, p.y, size)) {
       continue;
     }
-    const std::string form = tools.forms.name(p.code_point, true, tools.pdf);
-    if (form.empty()) continue;
+    const std::string* path = tools.ink.path(p.code_point);
+    if (!path) continue;
     o.colour(glyph_colour(p.kind, style, style.ink), false);
-    o.colour(glyph_colour(p.kind, style, style.ink), true);
+    if (stroke_em > 0) o.colour(glyph_colour(p.kind, style, style.ink), true);
     const double k = size / GLYPH_EM;
     const double a = k * std::cos(p.rotation), b = k * std::sin(p.rotation);
     o.s += "q ";
@@ -143,7 +158,9 @@ void draw_characters(Ops& o, const Board& board, const BoardStyle& style, double
     o.num(a, 7);
     o.num(p.x);
     o.num(p.y);
-    o.s += "cm /" + form + " Do Q\n";
+    o.s += "cm\n";
+    o.s += *path;
+    o.s += stroke_em > 0 ? "B Q\n" : "f Q\n";
     if (window.holds(p.x, p.y)) text.push_back({tools.fonts.code(p.code_point), p.x, p.y, size, p.rotation});
   }
 }
@@ -196,8 +213,8 @@ void draw_marks(Ops& o, const SheetMarks& m, VectorPageTools& tools, std::vector
   }
   const double k = m.label_size_mm / GLYPH_EM;
   for (const LabelGlyph& g : m.label) {
-    const std::string form = tools.forms.name(uint32_t(g.code_point), false, tools.pdf);
-    if (form.empty()) continue;
+    const std::string* path = tools.ink.path(uint32_t(g.code_point));
+    if (!path) continue;
     o.colour(m.label_colour, false);
     o.s += "q ";
     o.num(k, 7);
@@ -205,7 +222,9 @@ void draw_marks(Ops& o, const SheetMarks& m, VectorPageTools& tools, std::vector
     o.num(k, 7);
     o.num(g.x_mm);
     o.num(m.label_y_mm);
-    o.s += "cm /" + form + " Do Q\n";
+    o.s += "cm\n";
+    o.s += *path;
+    o.s += "f Q\n";
     text.push_back({tools.fonts.code(g.code_point), g.x_mm, m.label_y_mm, m.label_size_mm, 0});
   }
 }
@@ -270,8 +289,7 @@ std::string vector_page_content(const Board& board, float bold, const SheetSpec&
     draw_centre_circles(o, board, style, scale);
     write_text(o, board_text);
     o.s += "Q\n";
-    o.fill_colour.reset();
-    o.stroke_colour.reset();
+    o.forget();
   }
   draw_marks(o, marks, tools, label_text);
   write_text(o, label_text);

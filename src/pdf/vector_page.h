@@ -9,21 +9,20 @@
 #include <string>
 
 #include "layout/board.h"
-#include "pdf/glyph_forms.h"
+#include "pdf/glyph_ink.h"
 #include "pdf/pdf_font.h"
 #include "raster/page_images.h"
 
 namespace lingban {
 
-// What a vector page needs besides the board: where glyph forms and text codes come from.
+// What a vector page needs besides the board: where glyph paths and text codes come from.
 struct VectorPageTools {
-  GlyphForms& forms;
+  GlyphInk& ink;
   TextLayerFonts& fonts;
-  PdfObjects& pdf;
 };
 
 // The content stream of `sheet` (its size in points from mm_to_points) for the board in the paper
-// style with `bold`. Characters wholly under the margins are left out; a character's text goes
+// style with `bold`: the bold stroke has the same share of every character's em. Characters wholly under the margins are left out; a character's text goes
 // on the page that shows its centre.
 std::string vector_page_content(const Board& board, float bold, const SheetSpec& sheet, VectorPageTools& tools);
 

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <string>
 
-#include "pdf/glyph_forms.h"
+#include "pdf/glyph_ink.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/vector_page.h"
-#include "raster/board_strokes.h"
 #include "raster/glyph_rasterizer.h"
 
 namespace lingban {
@@ -36,10 +35,9 @@ std::vector<uint8_t> render_vector_pdf(const Board& board, float bold, const std
   PdfObjects pdf;
   const size_t catalog = pdf.reserve(), tree = pdf.reserve(), resources = pdf.reserve();
   GlyphPaths paths(outlines);
-  // The bold stroke is the same fraction of every character's em.
-  GlyphForms forms(paths, 2 * glyph_stroke_hw(bold_weight(bold), GLYPH_EM));
+  GlyphInk ink(paths);
   TextLayerFonts fonts;
-  VectorPageTools tools{forms, fonts, pdf};
+  VectorPageTools tools{ink, fonts};
   std::string kids;
   for (const SheetSpec& sheet : pages) {
     const size_t page = pdf.reserve(), content = pdf.reserve();
@@ -55,9 +53,8 @@ std::vector<uint8_t> render_vector_pdf(const Board& board, float bold, const std
     font_numbers.push_back(pdf.reserve());
     font_entries += "/T" + std::to_string(f) + " " + std::to_string(font_numbers.back()) + " 0 R ";
   }
-  forms.write(pdf);
   fonts.write(pdf, font_numbers);
-  pdf.put(resources, "<< /XObject << " + forms.resource_entries() + ">> /Font << " + font_entries + ">> >>");
+  pdf.put(resources, "<< /Font << " + font_entries + ">> >>");
   pdf.put(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   pdf.put(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
   return pdf.finish(catalog);
