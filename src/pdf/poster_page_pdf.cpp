@@ -31,14 +31,14 @@ std::vector<uint8_t> render_poster_page_pdf(const Board& board, float bold, bool
     argb_green(strip.data(), size_t{w} * (y1 - y0), grey.data() + size_t{w} * y0);
   }
   std::vector<uint8_t>().swap(strip);
-  PdfPage page;
-  page.width_px = w;
-  page.height_px = h;
-  page.width_mm = geom.width_mm;
-  page.height_mm = geom.height_mm;
-  page.zlib_samples = zlib_compress(grey);
+  std::vector<PdfPage> pages(1);
+  pages[0].width_px = w;
+  pages[0].height_px = h;
+  pages[0].width_mm = geom.width_mm;
+  pages[0].height_mm = geom.height_mm;
+  pages[0].zlib_samples = zlib_compress(grey);
   std::vector<uint8_t>().swap(grey);
-  return write_pdf(std::vector<PdfPage>{std::move(page)});
+  return write_pdf(pages);
 }
 
 }  // namespace lingban

@@ -45,7 +45,9 @@ std::vector<uint8_t> render_vector_pdf(const Board& board, float bold, const std
     pdf.put(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
                       points_text(sheet.width_mm) + " " + points_text(sheet.height_mm) + "] /Contents " +
                       std::to_string(content) + " 0 R /Resources " + std::to_string(resources) + " 0 R >>");
-    kids += (kids.empty() ? "" : " ") + std::to_string(page) + " 0 R";
+    if (!kids.empty()) kids += ' ';
+    kids += std::to_string(page);
+    kids += " 0 R";
   }
   std::vector<size_t> font_numbers;
   std::string font_entries;
