@@ -21,8 +21,8 @@ class GlyphRasterizer;
 // `one_page` changes nothing there.
 std::vector<SheetSpec> pdf_page_specs(bool a3, bool single, bool one_page, float dpi);
 
-// The vector PDF of those pages. `dpi` is the resolution the raster drawing would use; its
-// minimum line widths are kept so that both look alike at that resolution.
+// The vector PDF of those pages. Each page's resolution (SheetSpec::scale) is the raster
+// drawing's: its minimum line widths are kept so that both look alike at that resolution.
 std::vector<uint8_t> render_vector_pdf(const Board& board, float bold, const std::vector<SheetSpec>& pages,
                                        const OutlineSource& outlines);
 std::vector<uint8_t> render_vector_pdf(const Board& board, float bold, const std::vector<SheetSpec>& pages,
