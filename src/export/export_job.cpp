@@ -31,15 +31,24 @@ ExportJob make_export_job(ExportKind kind, std::string path, const Board& board,
   return job;
 }
 
+std::string export_kind_words(bool vector, bool one_page) {
+  if (vector && one_page) return "向量，整張一頁";
+  if (vector) return "向量";
+  if (one_page) return "整張一頁";
+  return {};
+}
+
 std::string export_message(const ExportOutcome& outcome, bool open_after, const DesktopOpener& opener) {
   if (!outcome.error.empty()) return "輸出失敗：" + outcome.error;
+  const std::string words = export_kind_words(outcome.vector, outcome.one_page);
+  const std::string kind = words.empty() ? std::string() : "（" + words + "）";
   if (open_after && !outcome.paths.empty()) {
     const std::string& path = outcome.paths.front();
     const bool opened = opener ? opener(path) : open_with_default_app(path);
-    if (opened) return "已開啟 " + path + "——在 PDF 檢視器按列印，縮放請選「實際大小」";
-    return "已存好 " + path + "，但沒有程式可以打開 PDF，請自己開啟列印";
+    if (opened) return "已開啟 " + path + kind + "——在 PDF 檢視器按列印，縮放請選「實際大小」";
+    return "已存好 " + path + kind + "，但沒有程式可以打開 PDF，請自己開啟列印";
   }
-  return "已存檔：" + join_texts(outcome.paths, "、");
+  return "已存檔：" + join_texts(outcome.paths, "、") + kind;
 }
 
 std::string run_export_job(const ExportJob& job) {

@@ -23,7 +23,8 @@
 namespace lingban {
 
 // "png": the sheets of a paper board; "pdf": the sheets as one PDF file; "screen_png": the
-// full-screen board as one image.
+// full-screen board as one image. A PDF may be drawn as vector shapes (ExportJob::vector) and
+// hold the whole poster on one page (ExportJob::one_page); PNG jobs leave both aside.
 enum class ExportKind : uint8_t { Png, Pdf, ScreenPng };
 
 // Resolution of paper sheets written by the window (PNG and PDF) and of batch PDFs.
@@ -64,7 +65,13 @@ struct ExportOutcome {
   std::vector<std::string> paths;  // written files, in order
   ErrorText error;                 // empty on success
   bool pdf_write_failed = false;   // the error came from writing the PDF file, not from a check
+  bool vector = false;             // a vector PDF was written
+  bool one_page = false;           // the poster was written on one page
 };
+
+// The words naming the kind of PDF written, for the status line and the batch report: "向量",
+// "整張一頁", both joined with "，", or empty for an ordinary PDF (and for PNG files).
+std::string export_kind_words(bool vector, bool one_page);
 
 // Renders and writes: the part of the job that touches files. Fails without a font
 // ("沒有可用的字型"), when the images would not fit in memory (image_memory_error's text) or when a file
@@ -72,7 +79,8 @@ struct ExportOutcome {
 // being tried: the sheets then all keep their old files, as they are replaced only together).
 [[nodiscard]] ExportOutcome write_export(const ExportJob& job);
 
-// The status line for an outcome; on success with open_after it first opens the file.
+// The status line for an outcome; on success with open_after it first opens the file. A vector
+// or one-page PDF is named as such after its path ("已存檔：x.pdf（向量，整張一頁）").
 std::string export_message(const ExportOutcome& outcome, bool open_after, const DesktopOpener& opener);
 
 // The whole background work of one job of the window: write_export, then export_message.

@@ -4,6 +4,8 @@
 
 #include "export/export_job.h"
 #include "pdf/pdf_export.h"
+#include "pdf/poster_page_pdf.h"
+#include "pdf/vector_pdf.h"
 #include "platform/file_io.h"
 #include "platform/parallel_for.h"
 #include "raster/image.h"
@@ -79,14 +81,30 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
   return ExportOutcome{targets, {}};
 }
 
-ExportOutcome write_pdf_file(const ExportJob& job) {
+// The bytes of the PDF the job asks for: raster sheets (the default), the raster poster on one
+// page, or vector pages; empty with `error` set when the images would not fit in memory.
+std::vector<uint8_t> pdf_bytes(const ExportJob& job, bool one_page, ErrorText& error) {
   const bool single = single_sheet(job);
-  if (ErrorText err = sheets_memory_error(job.settings.a3, single, job.dpi, pdf_sheets_at_once(single, job.threads));
-      !err.empty()) {
-    return failed(err);
+  const bool a3 = job.settings.a3;
+  if (job.vector) {
+    return render_vector_pdf(job.board, job.bold, pdf_page_specs(a3, single, one_page, job.dpi), *job.font);
   }
-  const std::vector<uint8_t> pdf =
-      render_pdf(job.board, job.bold, job.settings.a3, single, *job.font, job.dpi, job.threads);
+  if (one_page) {
+    error = poster_page_memory_error(a3, job.dpi);
+    if (!error.empty()) return {};
+    return render_poster_page_pdf(job.board, job.bold, a3, outline_source(*job.font), job.dpi, job.threads);
+  }
+  error = sheets_memory_error(a3, single, job.dpi, pdf_sheets_at_once(single, job.threads));
+  if (!error.empty()) return {};
+  return render_pdf(job.board, job.bold, a3, single, *job.font, job.dpi, job.threads);
+}
+
+ExportOutcome write_pdf_file(const ExportJob& job) {
+  // The single sheet is one page of its full size already.
+  const bool one_page = job.one_page && !single_sheet(job);
+  ErrorText too_big;
+  const std::vector<uint8_t> pdf = pdf_bytes(job, one_page, too_big);
+  if (!too_big.empty()) return failed(too_big);
   ErrorText err =
       write_file_replacing(job.path, std::string_view(reinterpret_cast<const char*>(pdf.data()), pdf.size()));
   if (!err.empty()) {
@@ -94,7 +112,10 @@ ExportOutcome write_pdf_file(const ExportJob& job) {
     out.pdf_write_failed = true;
     return out;
   }
-  return ExportOutcome{{job.path}, {}};
+  ExportOutcome out{{job.path}, {}};
+  out.vector = job.vector;
+  out.one_page = one_page;
+  return out;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "main/batch_report.h"
 #include "main/circle_option.h"
 #include "main/options.h"
+#include "pdf/poster_page_pdf.h"
 #include "platform/file_io.h"
 #include "platform/parallel_for.h"
 #include "platform/program_folder.h"
@@ -54,6 +55,8 @@ struct BatchRequest {
   std::optional<uint64_t> arrange;     // "--arrange N"
   std::optional<float> centre_asked;   // a usable "--center-mm"
   float paper = 1.0f;                  // "--paper", clamped to 0..1
+  bool vector = false;                 // "--vector": the PDF as vector shapes
+  bool one_page = false;               // "--one-page": the poster PDF on one page
 };
 
 // "--center-mm": a positive diameter replaces the mode's, anything else is noted and ignored.
@@ -100,6 +103,8 @@ BatchRequest read_request(LayoutMode mode, const std::vector<std::string>& args)
     current_circles(s) = std::move(circles);
   }
   if (const auto p = option_f32(args, "--paper")) r.paper = std::clamp(*p, 0.0f, 1.0f);
+  r.vector = has_option(args, "--vector");
+  r.one_page = has_option(args, "--one-page");
   return r;
 }
 
@@ -135,6 +140,15 @@ ErrorText output_memory_error(const BoardSettings& s, LayoutMode mode, const std
   return sheets_memory_error(s.a3, single, ends_with_png(out) ? PAPER_PNG_DPI : PDF_DPI, sheet_count(single));
 }
 
+// Empty when the output fits in memory: a vector PDF holds no image; the one-page poster is one
+// big page.
+ErrorText request_memory_error(const BatchRequest& r, LayoutMode mode, const std::string& out) {
+  if (mode == LayoutMode::Screen || ends_with_png(out)) return output_memory_error(r.s, mode, out);
+  if (r.vector) return {};
+  if (r.one_page && mode == LayoutMode::Poster) return poster_page_memory_error(r.s.a3, PDF_DPI);
+  return output_memory_error(r.s, mode, out);
+}
+
 // The report's end after a failure: the notes not yet shown, then "失敗：…"; exit status 1.
 int report_failure(const std::vector<std::string>& notes, const std::string& error) {
   say_all(notes);
@@ -168,8 +182,8 @@ std::vector<uint32_t> board_text(const Board& board) {
 
 // Steps 13 and 14: the output through the export pipeline on every core. The screen board is
 // always one PNG; paper boards are numbered PNG sheets for a ".png" path (any case), else a PDF.
-ErrorText write_output(const std::string& out, LayoutMode mode, const BatchRequest& r, const Board& board,
-                       const FontHandle& font) {
+ExportOutcome write_output(const std::string& out, LayoutMode mode, const BatchRequest& r, const Board& board,
+                           const FontHandle& font) {
   const ExportKind kind = mode == LayoutMode::Screen ? ExportKind::ScreenPng
                           : ends_with_png(out)       ? ExportKind::Png
                                                      : ExportKind::Pdf;
@@ -179,7 +193,17 @@ ErrorText write_output(const std::string& out, LayoutMode mode, const BatchReque
   job.dpi = kind == ExportKind::Png ? PAPER_PNG_DPI : PDF_DPI;
   job.threads = drawing_threads();
   job.number_every_sheet = true;
-  return write_export(job).error;
+  job.vector = r.vector;
+  job.one_page = r.one_page;
+  return write_export(job);
+}
+
+// "--vector" and "--one-page" shape a PDF: with a PNG output they are refused rather than
+// silently giving the user raster sheets.
+ErrorText pdf_only_error(const BatchRequest& r, LayoutMode mode, const std::string& out) {
+  if (!r.vector && !r.one_page) return {};
+  if (mode != LayoutMode::Screen && !ends_with_png(out)) return {};
+  return std::string(r.vector ? "--vector" : "--one-page") + " 只能用在 PDF（大圓盤或單張，--out 不是 .png）";
 }
 
 }  // namespace
@@ -197,8 +221,14 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   BatchRequest request = read_request(mode, args);
   arrange_requested_pattern(request, mode);
 
+  // "--vector" and "--one-page" want a PDF: refused as a bad command line otherwise.
+  if (ErrorText refused = pdf_only_error(request, mode, *out); !refused.empty()) {
+    (void)report_failure(request.notes, refused);
+    return 2;
+  }
+
   // The image must fit in memory before any work is done for it.
-  if (ErrorText too_big = output_memory_error(request.s, mode, *out); !too_big.empty()) {
+  if (ErrorText too_big = request_memory_error(request, mode, *out); !too_big.empty()) {
     return report_failure(request.notes, too_big);
   }
 
@@ -238,11 +268,13 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   std::fflush(stdout);
 
   // 13, 14. The output.
-  if (ErrorText error = write_output(*out, mode, request, board, font->rasterizer); !error.empty()) {
-    return report_failure({}, error);
-  }
+  const ExportOutcome written = write_output(*out, mode, request, board, font->rasterizer);
+  if (!written.error.empty()) return report_failure({}, written.error);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-  say("已輸出 " + *out + "（" + fixed_decimals(double(ns.count()) / 1e9, 2) + " 秒）\n");
+  // A vector or one-page PDF is named before the seconds: "已輸出 x.pdf（向量，整張一頁，0.21 秒）".
+  const std::string words = export_kind_words(written.vector, written.one_page);
+  say("已輸出 " + *out + "（" + (words.empty() ? "" : words + "，") + fixed_decimals(double(ns.count()) / 1e9, 2) +
+      " 秒）\n");
   std::fflush(stdout);
   return 0;
 }

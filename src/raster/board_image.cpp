@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "raster/board_strokes.h"
 #include "raster/cairo_canvas.h"
 #include "raster/glyph_painter.h"
 #include "raster/glyph_rasterizer.h"
@@ -21,19 +22,12 @@ namespace {
 // Cairo's fixed-point coordinates reach about ±8.3 million pixels. A circle larger than this is
 // replaced, near the tile, by one of this radius with the same edge; lines are no wider.
 constexpr double MAX_CIRCLE_PX = 2097152.0;
-constexpr double MAX_LINE_PX = 2097152.0;
 
 constexpr Rgb WHITE{255, 255, 255}, BLACK{0, 0, 0};
 
 double luminance(Rgb c) { return (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255.0; }
 
 bool finite_point(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
-
-// A line width in pixels: `px` when finite, at least `minimum`, never beyond MAX_LINE_PX.
-double line_px(double px, double minimum) {
-  if (!std::isfinite(px)) px = px > 0 ? MAX_LINE_PX : minimum;
-  return std::clamp(px, minimum, MAX_LINE_PX);
-}
 
 enum class CircleFit { Outside, CoversTile, Path };
 
@@ -140,7 +134,7 @@ void draw_circle_outlines(cairo_t* cr, const TileRect& tile, const Board& board,
   for (const CircleOutline& c : board.circle_outlines) {
     const double r = c.r * f.scale;
     fill_circle(cr, tile, f.x(c.x), f.y(c.y), r, WHITE);
-    stroke_circle(cr, tile, f.x(c.x), f.y(c.y), r, line_px(c.line_width * f.scale, 1.5), style.ink, 1.0);
+    stroke_circle(cr, tile, f.x(c.x), f.y(c.y), r, circle_outline_px(c.line_width, f.scale), style.ink, 1.0);
   }
 }
 
@@ -152,7 +146,7 @@ BoardInks fade_inks(const BoardStyle& style, double strength) {
   if (inks.fade > 0.5 && luminance(inks.ink) < 0.5) inks.ink = {240, 240, 240};
   inks.halo = luminance(inks.ink) < 0.5 ? WHITE : BLACK;
   inks.halo_alpha = std::trunc(std::clamp(0.85 * inks.fade * 255.0, 0.0, 255.0)) / 255.0;
-  inks.bold = std::isfinite(style.bold) ? std::clamp(double(style.bold), 0.0, 1.5) : 0.0;
+  inks.bold = bold_weight(style.bold);
   return inks;
 }
 
@@ -160,7 +154,7 @@ BoardInks fade_inks(const BoardStyle& style, double strength) {
 void draw_outer_rings(cairo_t* cr, const TileRect& tile, const Board& board, const BoardFrame& f,
                       const BoardInks& inks) {
   for (const OuterRing& o : board.outer_rings) {
-    const double t = line_px(o.line_width * f.scale, 1.2);
+    const double t = outer_ring_px(o.line_width, f.scale);
     if (inks.fade > 0) {
       stroke_circle(cr, tile, f.x(o.x), f.y(o.y), o.r * f.scale, std::min(2.6 * t, MAX_LINE_PX), inks.halo,
                     inks.halo_alpha);
@@ -195,8 +189,8 @@ void draw_characters(cairo_t* cr, const TileRect& tile, const Board& board, cons
     const GlyphPaths::Path* path = paths.find(p.code_point);
     if (!path) continue;
     GlyphPaint paint;
-    paint.colour = p.kind == KIND_CENTRE ? style.centre_ink : p.kind == KIND_CIRCLE ? BLACK : inks.ink;
-    paint.stroke_hw = inks.bold > 0 ? 0.035 * inks.bold * size / 2 : 0;
+    paint.colour = glyph_colour(p.kind, style, inks.ink);
+    paint.stroke_hw = glyph_stroke_hw(inks.bold, size);
     if (inks.fade > 0 && p.kind == KIND_BOARD) {
       paint.halo = inks.halo;
       paint.halo_alpha = inks.halo_alpha;
@@ -215,8 +209,8 @@ void draw_centre_circles(cairo_t* cr, const TileRect& tile, const Board& board, 
     if (!finite_point(cx, cy)) continue;
     const double r = std::isfinite(c.r) ? std::max(double(c.r), 0.0) * f.scale : 0.0;
     fill_circle(cr, tile, cx, cy, r, WHITE);
-    stroke_circle(cr, tile, cx, cy, r, line_px(0.45 * c.dot_radius * f.scale, 1.5), style.ink, 1.0);
-    const double dot = std::isfinite(c.dot_radius) ? std::max(double(c.dot_radius) * f.scale, 2.0) : 2.0;
+    stroke_circle(cr, tile, cx, cy, r, centre_ring_px(c.dot_radius, f.scale), style.ink, 1.0);
+    const double dot = centre_dot_px(c.dot_radius, f.scale);
     fill_circle(cr, tile, cx, cy, std::min(dot, MAX_CIRCLE_PX * 4), BLACK);
   }
 }

@@ -6,16 +6,10 @@
 
 #include "raster/cairo_canvas.h"
 #include "raster/glyph_rasterizer.h"
-#include "settings/text_syntax.h"
 
 namespace lingban {
 
 namespace {
-
-constexpr float LABEL_MM = 2.6f;
-constexpr double DASH_ON_MM = 2.0, DASH_OFF_MM = 1.4, CUT_LINE_MM = 0.25;
-constexpr Rgb CUT_LINE_GREY{150, 150, 150};
-constexpr Rgb LABEL_GREY{110, 110, 110};
 
 // round(v) half away from zero, negative values as 0.
 uint32_t pixels_for(float v) {
@@ -49,76 +43,76 @@ SheetSpec sheet_spec(bool a3, bool single, float dpi, size_t index) {
   return s;
 }
 
+SheetSpec poster_page_spec(bool a3, float dpi) {
+  SheetSpec s;
+  s.width_mm = a3 ? 594.0f : 420.0f;
+  s.height_mm = a3 ? 841.0f : 594.0f;
+  s.scale = dpi / 25.4f;
+  s.width_px = pixels_for(s.scale * s.width_mm);
+  s.height_px = pixels_for(s.scale * s.height_mm);
+  const float board_w = 2 * ((a3 ? A3_W_MM : A4_W_MM) - 2 * SHEET_MARGIN_MM);
+  const float board_h = 2 * ((a3 ? A3_H_MM : A4_H_MM) - 2 * SHEET_MARGIN_MM);
+  s.margin_x_mm = (s.width_mm - board_w) / 2;
+  s.margin_y_mm = (s.height_mm - board_h) / 2;
+  s.origin_x = -s.margin_x_mm;
+  s.origin_y = -s.margin_y_mm;
+  return s;
+}
+
 std::string sheets_memory_error(bool a3, bool single, float dpi, size_t at_once) {
   const SheetSpec s = sheet_spec(a3, single, dpi, 0);
   return image_memory_error(s.width_px, s.height_px, at_once);
 }
 
-std::string sheet_label(size_t index) {
-  static constexpr std::string_view POSITIONS[4] = {"左上", "右上", "左下", "右下"};
-  return "第 " + std::to_string(index + 1) + " 張（" + std::string(POSITIONS[index % 4]) +
-         "）沿虛線剪掉這一側白邊，四張對齊拼成大圓盤。列印請選「實際大小」";
-}
-
 void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet, GlyphPaths& paths,
                  unsigned threads, const std::function<void(const TileRect& tile)>& after) {
   const double k = sheet.scale;
-  const double w = sheet.width_mm, h = sheet.height_mm, m = SHEET_MARGIN_MM;
   const double full_w = canvas.width, full_h = canvas.height;
-  const size_t index = size_t(sheet.row * 2 + sheet.col);
   const bool scaled = std::isfinite(k) && k > 0;
+  const SheetMarks marks = sheet_marks(sheet);
+  const double w = marks.width_mm, h = marks.height_mm, mx = marks.margin_x_mm, my = marks.margin_y_mm;
 
   // The label's glyphs are fetched before any tile is drawn.
-  const std::string label = sheet.poster ? sheet_label(index) : std::string();
-  std::vector<char32_t> label_chars;
-  for (size_t pos = 0; pos < label.size();) {
-    size_t len = 1;
-    label_chars.push_back(decode_utf8_at(label, pos, len));
-    pos += len;
-    paths.get(uint32_t(label_chars.back()));
-  }
+  for (const LabelGlyph& g : marks.label) paths.get(uint32_t(g.code_point));
 
   auto overlay = [&](cairo_t* cr, const TileRect& tile) {
     if (!scaled) return;
     // Margins: four opaque white strips over whatever the board put there.
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 0, full_w, m * k);
-    cairo_rectangle(cr, 0, (h - m) * k, full_w, full_h - (h - m) * k);
-    cairo_rectangle(cr, 0, 0, m * k, full_h);
-    cairo_rectangle(cr, (w - m) * k, 0, full_w - (w - m) * k, full_h);
+    cairo_rectangle(cr, 0, 0, full_w, my * k);
+    cairo_rectangle(cr, 0, (h - my) * k, full_w, full_h - (h - my) * k);
+    cairo_rectangle(cr, 0, 0, mx * k, full_h);
+    cairo_rectangle(cr, (w - mx) * k, 0, full_w - (w - mx) * k, full_h);
     cairo_fill(cr);
-    if (!sheet.poster) return;
+    if (!marks.cut_lines) return;
 
     // Cut lines on the two inner edges.
-    const double dashes[2] = {DASH_ON_MM * k, DASH_OFF_MM * k};
+    const double dashes[2] = {marks.dash_on_mm * k, marks.dash_off_mm * k};
     cairo_set_dash(cr, dashes, 2, 0);
-    cairo_set_line_width(cr, CUT_LINE_MM * k);
+    cairo_set_line_width(cr, marks.cut_width_mm * k);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_source_rgb(cr, CUT_LINE_GREY.r / 255.0, CUT_LINE_GREY.g / 255.0, CUT_LINE_GREY.b / 255.0);
-    const double vx = sheet.col == 0 ? w - m : m;
+    const Rgb cut = marks.cut_colour;
+    cairo_set_source_rgb(cr, cut.r / 255.0, cut.g / 255.0, cut.b / 255.0);
+    const double vx = marks.cut_x_mm;
     cairo_new_path(cr);
-    cairo_move_to(cr, vx * k, m * k);
-    cairo_line_to(cr, vx * k, (h - m) * k);
+    cairo_move_to(cr, vx * k, my * k);
+    cairo_line_to(cr, vx * k, (h - my) * k);
     cairo_stroke(cr);
-    const double hy = sheet.row == 0 ? h - m : m;
-    cairo_move_to(cr, m * k, hy * k);
-    cairo_line_to(cr, (w - m) * k, hy * k);
+    const double hy = marks.cut_y_mm;
+    cairo_move_to(cr, mx * k, hy * k);
+    cairo_line_to(cr, (w - mx) * k, hy * k);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
 
     // The label, one line in the cut-away inner margin; glyphs centred on their ink boxes.
-    const double label_y = (sheet.row == 0 ? h - 4.0 : 4.0) * k;
-    const double size = LABEL_MM * k;
+    const double label_y = marks.label_y_mm * k;
+    const double size = marks.label_size_mm * k;
     if (label_y + size < tile.y || label_y - size > tile.y + tile.h) return;
-    double pen = 10.0;
-    for (char32_t c : label_chars) {
-      if (c != U' ' && c != U'\u3000') {
-        if (const GlyphPaths::Path* path = paths.find(uint32_t(c))) {
-          fill_glyph(cr, tile, *path, pen * k, label_y, size, 0.0, LABEL_GREY, 0.0);
-        }
+    for (const LabelGlyph& g : marks.label) {
+      if (const GlyphPaths::Path* path = paths.find(uint32_t(g.code_point))) {
+        fill_glyph(cr, tile, *path, g.x_mm * k, label_y, size, 0.0, marks.label_colour, 0.0);
       }
-      pen += (c < 0x80 ? 0.55 : 1.02) * LABEL_MM;
     }
   };
   paint_board(canvas, board, paths, paper_style(bold), sheet.origin_x, sheet.origin_y, sheet.scale, threads, after,

@@ -12,6 +12,7 @@
 #include "layout/layout_params.h"  // sheet sizes and margin
 #include "raster/board_image.h"
 #include "raster/image.h"
+#include "raster/sheet_marks.h"  // margins, cut lines and labels of a sheet
 
 namespace lingban {
 
@@ -32,13 +33,19 @@ struct SheetSpec {
   float scale = 0;  // pixels per millimetre
   float origin_x = 0, origin_y = 0;
   int row = 0, col = 0;
-  bool poster = false;
+  bool poster = false;  // a poster sheet: cut lines and a label
+  // White strips on the left and right edges, and on the top and bottom edges.
+  float margin_x_mm = SHEET_MARGIN_MM, margin_y_mm = SHEET_MARGIN_MM;
 };
 
 // 1 for the single sheet, 4 for the poster.
 size_t sheet_count(bool single);
 // Sheet `index` (0..sheet_count − 1: top-left, top-right, bottom-left, bottom-right).
 SheetSpec sheet_spec(bool a3, bool single, float dpi, size_t index);
+// The whole poster on one page of its full size, for a print shop: A2 (420 × 594 mm) for A4
+// sheets, A1 (594 × 841 mm) for A3 sheets, the board centred with white margins around it, no cut
+// lines and no label.
+SheetSpec poster_page_spec(bool a3, float dpi);
 // Empty when `at_once` sheets of this product at this resolution fit in memory together.
 std::string sheets_memory_error(bool a3, bool single, float dpi, size_t at_once);
 
@@ -59,8 +66,5 @@ std::vector<PageImage> render_pages(const Board& board, float bold, bool a3, boo
 // up to `threads` threads; `after` runs on each finished tile (see paint_board).
 void paint_sheet(const ArgbCanvas& canvas, const Board& board, float bold, const SheetSpec& sheet, GlyphPaths& paths,
                  unsigned threads = 1, const std::function<void(const TileRect& tile)>& after = {});
-
-// The label printed in the inner margin of poster sheet `index`.
-std::string sheet_label(size_t index);
 
 }  // namespace lingban

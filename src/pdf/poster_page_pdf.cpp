@@ -1,0 +1,44 @@
+#include "pdf/poster_page_pdf.h"
+
+#include <algorithm>
+
+#include "pdf/pdf_writer.h"
+#include "platform/parallel_for.h"
+#include "raster/board_image.h"
+#include "raster/image.h"
+#include "raster/page_images.h"
+
+namespace lingban {
+
+std::string poster_page_memory_error(bool a3, float dpi) {
+  const SheetSpec s = poster_page_spec(a3, dpi);
+  return image_memory_error(s.width_px, s.height_px, 1);
+}
+
+std::vector<uint8_t> render_poster_page_pdf(const Board& board, float bold, bool a3, const OutlineSource& outlines,
+                                            float dpi, unsigned threads) {
+  const SheetSpec geom = poster_page_spec(a3, dpi);
+  const unsigned budget = std::max(1u, threads == 0 ? drawing_threads() : threads);
+  const uint32_t w = std::max<uint32_t>(geom.width_px, 1), h = std::max<uint32_t>(geom.height_px, 1);
+  // One band per thread at a time: the strip holds `budget` bands.
+  const uint32_t rows = uint32_t(std::min<uint64_t>(uint64_t{band_rows(h)} * budget, h));
+  std::vector<uint8_t> strip(size_t{w} * rows * 4);
+  std::vector<uint8_t> grey(size_t{w} * h);
+  GlyphPaths paths(outlines);
+  for (uint32_t y0 = 0; y0 < h; y0 += rows) {
+    const uint32_t y1 = std::min(h, y0 + rows);
+    paint_sheet(ArgbCanvas{strip.data(), w, h, size_t{w} * 4, y0, y1}, board, bold, geom, paths, budget);
+    argb_green(strip.data(), size_t{w} * (y1 - y0), grey.data() + size_t{w} * y0);
+  }
+  std::vector<uint8_t>().swap(strip);
+  std::vector<PdfPage> pages(1);
+  pages[0].width_px = w;
+  pages[0].height_px = h;
+  pages[0].width_mm = geom.width_mm;
+  pages[0].height_mm = geom.height_mm;
+  pages[0].zlib_samples = zlib_compress(grey);
+  std::vector<uint8_t>().swap(grey);
+  return write_pdf(pages);
+}
+
+}  // namespace lingban
