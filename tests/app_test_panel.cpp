@@ -177,6 +177,15 @@ TEST_F(ConfigSectionTest, SaveOverwriteWarningAndOneEntryPerName) {
   EXPECT_EQ(app_.config_names.size(), 2u);
 }
 
+TEST_F(ConfigSectionTest, InstalledCopyNamesTheRealFolder) {
+  // An installed copy keeps its settings in the XDG folder, not beside the program.
+  app_.config_place = ConfigFolderPlace::Elsewhere;
+  app_.config_name_text = "問事盤";
+  remember_current_config(app_);
+  EXPECT_EQ(app_.status, "已記住配置「問事盤」（存在「" + (dir_.path() / "配置").string() + "」資料夾）");
+  EXPECT_TRUE(fs::exists(file_of("問事盤")));
+}
+
 TEST_F(ConfigSectionTest, BlankNameWritesNothing) {
   app_.config_name_text = " \u3000 ";
   remember_current_config(app_);
