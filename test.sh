@@ -11,6 +11,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600
 
+# Install check: `cmake --install` of the ASan build into a temporary prefix, the desktop-file and
+# AppStream validators, the manual page, the completion, and the installed program run as a user.
+bash tests/install_check.sh build/asan
+
 # ---- Fuzzing and ThreadSanitizer ---------------------------------------------------------------
 # ThreadSanitizer on the tests where threads share one font: an export beside the preview while
 # the font is swapped, many threads on one glyph cache, banded drawing, PDF sheets on several

@@ -22,6 +22,7 @@
 #include "app/word_files_row.h"
 #include "app/export_actions.h"
 #include "gen/word_library.h"
+#include "platform/executable.h"
 #include "raster/png_io.h"
 #include "settings/saved_configs.h"
 #include "board_test_support.h"
@@ -177,6 +178,15 @@ TEST_F(ConfigSectionTest, SaveOverwriteWarningAndOneEntryPerName) {
   EXPECT_EQ(app_.config_names.size(), 2u);
 }
 
+TEST_F(ConfigSectionTest, InstalledCopyNamesTheRealFolder) {
+  // An installed copy keeps its settings in the XDG folder, not beside the program.
+  app_.config_place = ConfigFolderPlace::Elsewhere;
+  app_.config_name_text = "問事盤";
+  remember_current_config(app_);
+  EXPECT_EQ(app_.status, "已記住配置「問事盤」（存在「" + (dir_.path() / "配置").string() + "」資料夾）");
+  EXPECT_TRUE(fs::exists(file_of("問事盤")));
+}
+
 TEST_F(ConfigSectionTest, BlankNameWritesNothing) {
   app_.config_name_text = " \u3000 ";
   remember_current_config(app_);
@@ -259,6 +269,18 @@ TEST_F(ConfigSectionTest, DeleteAsksFirstAndCancelKeepsTheFile) {
 }
 
 // ---- Word-library row -------------------------------------------------------------------------
+
+TEST(WordFilesRow, FolderNamedWhenNotBesideTheProgram) {
+  App app;
+  app.panel.data_folder = executable_folder();  // portable use: the texts say "exe 旁"
+  EXPECT_EQ(word_folder_elsewhere(app), fs::path());
+  TempDir dir;  // any other folder, as the XDG data folder of an installed copy
+  app.panel.data_folder = dir.path();
+  EXPECT_EQ(word_folder_elsewhere(app), dir.path());
+  app.words.custom = true;
+  EXPECT_EQ(word_sources_in_use_text(app.words, word_folder_elsewhere(app)),
+            "目前用：自訂詞庫（" + dir.path().string() + " 裡的檔案）");
+}
 
 TEST(WordFilesRow, ExportTwiceThenReloadAndFallBack) {
   TempDir dir;

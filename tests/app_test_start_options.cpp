@@ -76,5 +76,41 @@ TEST(WindowLook, Icon) {
   EXPECT_EQ(px(20, 40), px(43, 40));
 }
 
+TEST(WindowLook, IconAtTheDesktopSizes) {
+  // The window's own size is the window icon itself.
+  const IconImage window = make_window_icon();
+  const IconImage same = make_icon(ICON_SIZE);
+  EXPECT_EQ(same.width, ICON_SIZE);
+  EXPECT_EQ(same.rgba, window.rgba);
+
+  // Opaque share of the whole 64 px icon, the reference for the others.
+  auto opaque_share = [](const IconImage& icon) {
+    size_t opaque = 0;
+    for (size_t p = 3; p < icon.rgba.size(); p += 4) opaque += icon.rgba[p] == 255;
+    return static_cast<double>(opaque) / (static_cast<double>(icon.width) * icon.height);
+  };
+  const double share64 = opaque_share(window);
+  for (const int size : {48, 128, 256}) {
+    SCOPED_TRACE(size);
+    const IconImage icon = make_icon(size);
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    ASSERT_EQ(icon.rgba.size(), static_cast<size_t>(size) * size * 4);
+    auto px = [&](double fx, double fy) {  // the pixel at a fraction of the picture
+      const int i = static_cast<int>(fx * size), j = static_cast<int>(fy * size);
+      const uint8_t* p = &icon.rgba[(static_cast<size_t>(j) * size + i) * 4];
+      return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    using Px = std::array<int, 4>;
+    EXPECT_EQ(px(0, 0), (Px{0, 0, 0, 0}));          // corners outside the disc
+    EXPECT_EQ(px(0.99, 0.99), (Px{0, 0, 0, 0}));
+    EXPECT_EQ(px(0.56, 0.5), (Px{26, 20, 20, 255}));   // dark centre disc (x ≈ 4 units)
+    EXPECT_EQ(px(0.5, 0.19), (Px{250, 242, 219, 255}));  // light face between the rings
+    EXPECT_EQ(px(0.035, 0.5), (Px{217, 158, 51, 255}));  // gold rim (x ≈ −29.7 units)
+    // The same picture: the share of opaque pixels stays within a pixel's width of the rim.
+    EXPECT_NEAR(opaque_share(icon), share64, 0.03);
+  }
+}
+
 }  // namespace
 }  // namespace lingban

@@ -284,6 +284,11 @@ TEST(StatusTexts, CountsAndSource) {
   lib.must_appear.push_back({U'靈'});
   EXPECT_EQ(word_sources_reload_status(lib), "已讀取自訂詞庫：26 個主題、1025 個詞、常用字 1194 個、@@ 必出詞 1 個");
   EXPECT_EQ(word_sources_in_use_text(lib), "目前用：自訂詞庫（exe 旁的檔案）");
+  // An installed copy's files are in its XDG data folder: the text names it.
+  EXPECT_EQ(word_sources_in_use_text(lib, "/home/me/.local/share/lingban"),
+            "目前用：自訂詞庫（/home/me/.local/share/lingban 裡的檔案）");
+  lib.custom = false;
+  EXPECT_EQ(word_sources_in_use_text(lib, "/home/me/.local/share/lingban"), "目前用：內建詞庫");
 }
 
 }  // namespace

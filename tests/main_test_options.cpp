@@ -73,6 +73,14 @@ TEST(Dispatch, Roads) {
       {{"--selftest", "--export", "screen"}, Road::SelfCheck, LayoutMode::Poster},
       {{"--SELFTEST", "--Export", "single"}, Road::Interactive, LayoutMode::Poster},
       {{"--export", "screen", "--export", "single"}, Road::BatchExport, LayoutMode::Screen},
+      // The usage text and the version come before export and the window, after the self-check.
+      {{"--help"}, Road::Help, LayoutMode::Poster},
+      {{"--export", "single", "--out", "a.pdf", "--help"}, Road::Help, LayoutMode::Poster},
+      {{"--mode", "screen", "--help", "--version"}, Road::Help, LayoutMode::Poster},
+      {{"--version"}, Road::Version, LayoutMode::Poster},
+      {{"--export", "screen", "--version"}, Road::Version, LayoutMode::Poster},
+      {{"--help", "--selftest"}, Road::SelfCheck, LayoutMode::Poster},
+      {{"-h", "--HELP", "-v", "--Version"}, Road::Interactive, LayoutMode::Poster},  // not ours: ignored
   };
   for (const Case& c : cases) {
     const RoadChoice choice = choose_road(c.args);

@@ -81,6 +81,29 @@ TEST_F(SavedConfigsTest, SaveThenLoadGivesTheSameSettingsWithSeed) {
   EXPECT_EQ(loaded.message, "已載入配置「問事」");
 }
 
+TEST_F(SavedConfigsTest, SaveMessageNamesWhereTheFolderReallyIs) {
+  // Beside the program (portable use) the message says so; elsewhere (an installed copy's XDG
+  // folder) it gives the real folder, which holds the file.
+  const std::string real = (dir_ / "配置").string();
+  struct Case {
+    ConfigFolderPlace place;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ConfigFolderPlace::BesideProgram, "已記住配置「問事」（存在程式旁的「配置」資料夾）"},
+      {ConfigFolderPlace::Elsewhere, "已記住配置「問事」（存在「" + real + "」資料夾）"},
+  };
+  for (const Case& c : cases) {
+    const ConfigSaveResult saved = save_config(dir_, "問事", sample_settings(), c.place);
+    ASSERT_TRUE(saved.saved) << saved.message;
+    EXPECT_EQ(saved.message, c.message);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "配置" / "問事.ini"));
+  }
+  // Refusals read the same wherever the folder is.
+  EXPECT_EQ(save_config(dir_, " ", sample_settings(), ConfigFolderPlace::Elsewhere).message,
+            "沒有存成：請先輸入配置名稱");
+}
+
 TEST_F(SavedConfigsTest, NameWithEqualsSignDoesNotDisturbReading) {
   const BoardSettings s = sample_settings();
   ASSERT_TRUE(save_config(dir_, "mode=screen", s).saved);

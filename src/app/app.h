@@ -26,6 +26,7 @@
 #include "app/start_options.h"
 #include "raster/glyph_rasterizer.h"
 #include "settings/board_settings.h"
+#include "settings/saved_configs.h"
 
 namespace lingban {
 
@@ -50,6 +51,9 @@ struct App {
   BoardSettings settings{0};
   BoardSettings saved{0};  // as last read from or written to the settings file
   std::filesystem::path config_folder;  // where "設定.ini" lives
+  // Whether that is beside the program or elsewhere (an installed copy's XDG folder): the
+  // message of a saved configuration names the folder accordingly.
+  ConfigFolderPlace config_place = ConfigFolderPlace::BesideProgram;
 
   // Board and its inputs.
   Board board;

@@ -26,7 +26,7 @@ bool config_name_would_overwrite(const App& app) {
 }
 
 void remember_current_config(App& app) {
-  const ConfigSaveResult r = save_config(app.config_folder, app.config_name_text, app.settings);
+  const ConfigSaveResult r = save_config(app.config_folder, app.config_name_text, app.settings, app.config_place);
   app.status = r.message;
   if (!r.saved) return;
   app.config_name_text = r.cleaned_name;

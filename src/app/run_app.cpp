@@ -128,6 +128,8 @@ void start_toolkit(UiFonts& fonts, const WindowScale& ws) {
 // The application: settings, font, word sources, the cosmos program and the saved configurations.
 void start_app(App& app, const StartOptions& opts) {
   app.config_folder = program_folders().config;
+  app.config_place =
+      app.config_folder == executable_folder() ? ConfigFolderPlace::BesideProgram : ConfigFolderPlace::Elsewhere;
   SettingsFileLoad loaded = read_settings_file(app.config_folder);
   LoadedFont font = load_font(loaded.settings.font);
   WordLibrary words = load_word_sources(program_folders().data);

@@ -48,8 +48,14 @@ uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(std::round(v *
 
 }  // namespace
 
-IconImage make_window_icon() {
+IconImage make_window_icon() { return make_icon(ICON_SIZE); }
+
+IconImage make_icon(int size) {
   IconImage icon;
+  icon.width = size;
+  icon.height = size;
+  // Image pixels per drawing unit; exactly 1 at the window icon's size, so its samples are unchanged.
+  const float unit = static_cast<float>(ICON_SIZE) / static_cast<float>(size);
   icon.rgba.assign(static_cast<size_t>(icon.width) * icon.height * 4, 0);
   for (int j = 0; j < icon.height; ++j) {
     for (int i = 0; i < icon.width; ++i) {
@@ -57,8 +63,8 @@ IconImage make_window_icon() {
       int covered = 0;
       for (int a = 0; a < 4; ++a) {
         for (int k = 0; k < 4; ++k) {
-          const float x = static_cast<float>(i) + 0.125f + 0.25f * static_cast<float>(a) - 32.0f;
-          const float y = static_cast<float>(j) + (static_cast<float>(k) + 0.5f) * 0.25f - 32.0f;
+          const float x = (static_cast<float>(i) + 0.125f + 0.25f * static_cast<float>(a)) * unit - 32.0f;
+          const float y = (static_cast<float>(j) + (static_cast<float>(k) + 0.5f) * 0.25f) * unit - 32.0f;
           if (const auto c = sample(x, y)) {
             r += c->r;
             g += c->g;

@@ -25,11 +25,16 @@ inline constexpr int ICON_SIZE = 64;
 // alpha, as window systems take icons. A coin-like disc: gold rim, light face with two rings of
 // dark dots, dark centre disc with a light dot.
 struct IconImage {
-  int width = ICON_SIZE;
+  int width = ICON_SIZE;   // pixels
   int height = ICON_SIZE;
   std::vector<uint8_t> rgba;  // width × height × 4 bytes
 };
 
 IconImage make_window_icon();
+
+// The same picture drawn at `size` × `size` pixels (size ≥ 1): the 64-unit drawing is scaled to
+// the image, with the same 16 samples per pixel, so make_icon(ICON_SIZE) is the window icon
+// byte for byte. The desktop's icon files (48 to 256 px) are made from it at build time.
+IconImage make_icon(int size);
 
 }  // namespace lingban

@@ -3,15 +3,22 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <string>
 
 #include "app/app.h"
 #include "app/ui_fonts.h"
 #include "app/export_actions.h"
 #include "app/widgets.h"
 #include "gen/word_library.h"
+#include "platform/executable.h"
 #include "platform/open_file.h"
 
 namespace lingban {
+
+std::filesystem::path word_folder_elsewhere(const App& app) {
+  const std::filesystem::path folder = panel_data_folder(app);
+  return folder == executable_folder() ? std::filesystem::path() : folder;
+}
 
 void export_word_files(App& app) {
   const ExportResult r = export_builtin_word_files(panel_data_folder(app));
@@ -32,10 +39,13 @@ void reload_word_files(App& app) {
 
 void draw_word_library_row(App& app) {
   if (widget::button(app.ui, "匯出詞庫來改")) export_word_files(app);
-  widget::tooltip(app.ui, "把內建詞庫存到 exe 旁邊，改好後程式會優先用你的版本", false);
+  const std::filesystem::path elsewhere = word_folder_elsewhere(app);
+  const std::string where = elsewhere.empty() ? std::string("exe 旁邊") : elsewhere.string();
+  const std::string tip = "把內建詞庫存到 " + where + "，改好後程式會優先用你的版本";
+  widget::tooltip(app.ui, tip.c_str(), false);
   ImGui::SameLine();
   if (widget::button(app.ui, "重新讀取")) reload_word_files(app);
-  widget::text(app.ui, word_sources_in_use_text(app.words));
+  widget::text(app.ui, word_sources_in_use_text(app.words, elsewhere));
 }
 
 }  // namespace lingban

@@ -3,9 +3,16 @@
 // editing; "重新讀取" loads the word sources again and rebuilds the board with the same seed.
 #pragma once
 
+#include <filesystem>
+
 namespace lingban {
 
 struct App;
+
+// The folder of the word files when it is not the program's own folder (an installed copy uses
+// its XDG data folder), so that the row's texts can name it; empty when they live beside the
+// program.
+std::filesystem::path word_folder_elsewhere(const App& app);
 
 // "匯出詞庫來改".
 void export_word_files(App& app);

@@ -308,8 +308,10 @@ std::string word_sources_reload_status(const WordLibrary& lib) {
   return std::string("已讀取") + (lib.custom ? "自訂" : "內建") + "詞庫：" + counts_text(lib);
 }
 
-std::string word_sources_in_use_text(const WordLibrary& lib) {
-  return lib.custom ? "目前用：自訂詞庫（exe 旁的檔案）" : "目前用：內建詞庫";
+std::string word_sources_in_use_text(const WordLibrary& lib, const std::filesystem::path& elsewhere) {
+  if (!lib.custom) return "目前用：內建詞庫";
+  if (elsewhere.empty()) return "目前用：自訂詞庫（exe 旁的檔案）";
+  return "目前用：自訂詞庫（" + path_to_utf8(elsewhere) + " 裡的檔案）";
 }
 
 }  // namespace lingban

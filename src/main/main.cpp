@@ -1,10 +1,11 @@
-// Program entry: the self-check, batch export or the window.
+// Program entry: the self-check, the usage text, the version, batch export or the window.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "main/batch_export.h"
 #include "main/options.h"
+#include "main/usage.h"
 #include "platform/open_temp_files.h"
 #include "selftest/selftest.h"
 
@@ -23,6 +24,12 @@ int main(int argc, char** argv) {
   switch (choice.road) {
     case Road::SelfCheck:
       return run_selftest();
+    case Road::Help:
+      std::fwrite(usage_text().data(), 1, usage_text().size(), stdout);
+      return 0;
+    case Road::Version:
+      std::fputs(version_text().c_str(), stdout);
+      return 0;
     case Road::BatchExport:
       return run_batch_export(choice.export_mode, args);
     case Road::Interactive:

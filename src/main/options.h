@@ -25,7 +25,7 @@ std::optional<uint64_t> option_u64(const std::vector<std::string>& args, std::st
 std::optional<uint32_t> option_u32(const std::vector<std::string>& args, std::string_view option);
 std::optional<float> option_f32(const std::vector<std::string>& args, std::string_view option);
 
-enum class Road { SelfCheck, BatchExport, Interactive };
+enum class Road { SelfCheck, Help, Version, BatchExport, Interactive };
 
 struct RoadChoice {
   Road road = Road::Interactive;
@@ -33,8 +33,8 @@ struct RoadChoice {
   bool operator==(const RoadChoice&) const = default;
 };
 
-// "--selftest" anywhere wins; then "--export" followed by a mode word ("single", "screen", any
-// other word → poster); otherwise the window.
+// "--selftest" anywhere wins; then "--help", then "--version" (each anywhere); then "--export"
+// followed by a mode word ("single", "screen", any other word → poster); otherwise the window.
 RoadChoice choose_road(const std::vector<std::string>& args);
 
 }  // namespace lingban

@@ -83,7 +83,7 @@ std::string config_file_text(std::string_view cleaned_name, const BoardSettings&
 }
 
 ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::string_view name,
-                             const BoardSettings& settings) {
+                             const BoardSettings& settings, ConfigFolderPlace place) {
   ConfigSaveResult result;
   result.cleaned_name = clean_config_name(name);
   if (result.cleaned_name.empty()) {
@@ -103,7 +103,10 @@ ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::
     return result;
   }
   result.saved = true;
-  result.message = quoted("已記住配置", result.cleaned_name, "（存在程式旁的「配置」資料夾）");
+  const std::string where = place == ConfigFolderPlace::BesideProgram
+                                ? std::string("程式旁的「配置」資料夾")
+                                : "「" + config_folder(settings_folder).string() + "」資料夾";
+  result.message = quoted("已記住配置", result.cleaned_name, "（存在" + where + "）");
   return result;
 }
 

@@ -27,11 +27,17 @@ struct ConfigSaveResult {
   std::string message;       // for the status line
 };
 
+// Where the settings folder is, for the message that names it: beside the program (portable use:
+// "存在程式旁的「配置」資料夾"), or elsewhere, as the XDG folder of an installed copy (the message
+// then gives the real folder, "存在「/home/me/.config/lingban/配置」資料夾").
+enum class ConfigFolderPlace { BesideProgram, Elsewhere };
+
 // Saves under the cleaned name (creating the folder "配置" when missing), replacing a
 // configuration of that name. Not saved when the cleaned name is empty or the file cannot be
 // written; the message then says why.
 [[nodiscard]] ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::string_view name,
-                             const BoardSettings& settings);
+                                           const BoardSettings& settings,
+                                           ConfigFolderPlace place = ConfigFolderPlace::BesideProgram);
 
 struct ConfigLoadResult {
   std::optional<BoardSettings> settings;  // nothing when the file could not be read
