@@ -27,7 +27,7 @@ ExportOutcome write_screen_png(const ExportJob& job) {
   const auto h = static_cast<uint32_t>(std::max(0.0f, job.board.page_h));
   if (ErrorText err = image_memory_error(w, h); !err.empty()) return failed(err);
   const Image image = render_board(job.board, *job.font, job.style, 0, 0, 1, w, h);
-  if (ErrorText err = write_png(job.path, image); !err.empty()) return failed(err);
+  if (ErrorText err = write_png(job.path, image, 0, job.threads); !err.empty()) return failed(err);
   return ExportOutcome{{job.path}, {}};
 }
 
@@ -54,7 +54,7 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
     if (!paths[worker]) paths[worker] = std::make_unique<GlyphPaths>(outlines);
     const Image image =
         render_sheet_image(job.board, job.bold, job.settings.a3, single, job.dpi, i, *paths[worker], split.per_item);
-    errors[i] = write_png(targets[i], image);
+    errors[i] = write_png(targets[i], image, png_pixels_per_metre(job.dpi), split.per_item);
   });
   ExportOutcome out;
   for (size_t i = 0; i < count; ++i) {
