@@ -24,8 +24,10 @@ struct PngOptions {
   int filter = kPngAdaptiveFilter;   // the filter of every row: 0..4, or chosen per row
 };
 
-// The zlib level of the pieces.
-inline constexpr int kPngDeflateLevel = 6;
+// The zlib level of the pieces. Measured on boards: level 4 takes about two thirds of the time of
+// level 6 for files at most 1.5 % larger; level 3 takes half but made a half-transparent screen
+// board 6 % larger than libpng's default output (level 6, filtered strategy) had been.
+inline constexpr int kPngDeflateLevel = 4;
 
 // Rows per compressed piece of an image `width` pixels wide: about 512 KiB of filtered rows, at
 // least one row.
