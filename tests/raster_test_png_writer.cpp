@@ -145,7 +145,9 @@ TEST(PngWriter, OurReaderReadsWhatWriteWrote) {
   EXPECT_TRUE(back.pixels == straight(im));
 }
 
-TEST(PngWriter, SameBytesOnAnyThreadCount) {
+// Neither the thread count nor, when the picture comes strip by strip, the strip height changes
+// a byte.
+TEST(PngWriter, SameBytesOnAnyThreadCountAndStripHeight) {
   const Image im = test_image(200, png_piece_rows(200) * 3 + 3);
   PngOptions options;
   options.threads = 1;
@@ -153,6 +155,20 @@ TEST(PngWriter, SameBytesOnAnyThreadCount) {
   for (unsigned threads : {2u, 3u}) {
     options.threads = threads;
     EXPECT_TRUE(encode(im, options) == one) << threads << " threads";
+  }
+  for (uint32_t strip : {1u, 7u, png_piece_rows(200) + 1, im.height}) {
+    std::vector<uint8_t> file;
+    const ErrorText err = encode_png_strips(
+        im.width, im.height, strip, options,
+        [&](uint32_t y0, uint32_t y1, uint8_t* rows) {
+          std::memcpy(rows, im.pixel(0, y0), size_t{y1 - y0} * im.row_bytes());
+        },
+        [&](std::span<const uint8_t> b) {
+          file.insert(file.end(), b.begin(), b.end());
+          return true;
+        });
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(file == one) << "strips of " << strip << " rows";
   }
   size_t idats = 0;
   for (const PngChunk& c : chunks_of(one)) idats += c.type == "IDAT";

@@ -15,6 +15,30 @@ namespace lingban {
 
 // ---- PNG writing ----
 
+namespace {
+
+// Runs `encode` into a ReplacingFile for `path` and puts the file in place when it succeeded.
+ErrorText write_through(const std::string& path, const std::function<ErrorText(const PngSink&)>& encode) {
+  ReplacingFile file;
+  if (std::string err = file.open(path); !err.empty()) return err;
+  const ErrorText err = encode([&](std::span<const uint8_t> bytes) { return file.write(bytes.data(), bytes.size()); });
+  if (!err.empty()) {
+    // A failed write already carries the system's reason; otherwise report the encoder.
+    if (!file.error().empty()) return file.error();
+    return err;
+  }
+  return file.commit();
+}
+
+PngOptions options_for(uint32_t pixels_per_metre, unsigned threads) {
+  PngOptions options;
+  options.pixels_per_metre = pixels_per_metre;
+  options.threads = threads == 0 ? drawing_threads() : threads;
+  return options;
+}
+
+}  // namespace
+
 std::string write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre, unsigned threads) {
   if (image.pixels.size() != size_t{image.width} * image.height * 4) {
     std::fprintf(stderr, "write_png: pixel buffer of %zu bytes for %u x %u\n", image.pixels.size(),
@@ -22,19 +46,17 @@ std::string write_png(const std::string& path, const Image& image, uint32_t pixe
     std::abort();
   }
   if (image.width == 0 || image.height == 0) return "無法建立 " + path + "：圖片沒有像素";
-  ReplacingFile file;
-  if (std::string err = file.open(path); !err.empty()) return err;
-  PngOptions options;
-  options.pixels_per_metre = pixels_per_metre;
-  options.threads = threads == 0 ? drawing_threads() : threads;
-  const ErrorText err =
-      encode_png(image, options, [&](std::span<const uint8_t> bytes) { return file.write(bytes.data(), bytes.size()); });
-  if (!err.empty()) {
-    // A failed write already carries the system's reason; otherwise report the encoder.
-    if (!file.error().empty()) return file.error();
-    return err;
-  }
-  return file.commit();
+  const PngOptions options = options_for(pixels_per_metre, threads);
+  return write_through(path, [&](const PngSink& sink) { return encode_png(image, options, sink); });
+}
+
+ErrorText write_png_strips(const std::string& path, uint32_t width, uint32_t height, uint32_t strip_rows,
+                           uint32_t pixels_per_metre, unsigned threads,
+                           const std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>& fill) {
+  if (width == 0 || height == 0) return "無法建立 " + path + "：圖片沒有像素";
+  const PngOptions options = options_for(pixels_per_metre, threads);
+  return write_through(
+      path, [&](const PngSink& sink) { return encode_png_strips(width, height, strip_rows, options, fill, sink); });
 }
 
 uint32_t png_pixels_per_metre(float dpi) {

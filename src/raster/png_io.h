@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ namespace lingban {
 // ("無法建立 {path}：{reason}", or the encoder's message).
 [[nodiscard]] ErrorText write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre = 0,
                                   unsigned threads = 0);
+
+// The same file for a width × height picture drawn strip by strip by `fill` (see
+// encode_png_strips in png_writer.h), so that it is never held whole. Fails as write_png.
+[[nodiscard]] ErrorText write_png_strips(const std::string& path, uint32_t width, uint32_t height,
+                                         uint32_t strip_rows, uint32_t pixels_per_metre, unsigned threads,
+                                         const std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>& fill);
 
 // The density of a pHYs chunk for `dpi` dots per inch, rounded (300 dpi: 11811; 0 for dpi ≤ 0).
 uint32_t png_pixels_per_metre(float dpi);

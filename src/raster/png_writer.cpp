@@ -30,12 +30,12 @@ void put_chunk(std::vector<uint8_t>& out, std::string_view type, std::span<const
   put_u32(out, crc32_of(0, std::span<const uint8_t>(out.data() + type_at, out.size() - type_at)));
 }
 
-std::vector<uint8_t> file_head(const Image& image, uint32_t pixels_per_metre) {
+std::vector<uint8_t> file_head(uint32_t width, uint32_t height, uint32_t pixels_per_metre) {
   static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> out(signature, signature + 8);
   std::vector<uint8_t> ihdr;
-  put_u32(ihdr, image.width);
-  put_u32(ihdr, image.height);
+  put_u32(ihdr, width);
+  put_u32(ihdr, height);
   // 8 bits per sample, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
   ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
   put_chunk(out, "IHDR", ihdr);
@@ -62,27 +62,41 @@ struct PieceBuffers {
   std::vector<uint8_t> above, row, scratch, filtered, compressed;
 };
 
+// Rows [first, end) of the picture, premultiplied RGBA, `stride` bytes apart.
+struct RowWindow {
+  const uint8_t* data = nullptr;
+  uint32_t first = 0, end = 0;
+  size_t stride = 0;
+  const uint8_t* row(uint32_t y) const { return data + size_t(y - first) * stride; }
+};
+
+// The cutting of a picture into pieces and the encoding of one piece.
 class PieceEncoder {
  public:
-  PieceEncoder(const Image& image, const PngOptions& options)
-      : image_(image), options_(options), rows_(png_piece_rows(image.width)),
-        row_bytes_(image.row_bytes()), history_rows_(uint32_t((kDeflateWindow + row_bytes_) / (row_bytes_ + 1))) {}
+  PieceEncoder(uint32_t width, uint32_t height, const PngOptions& options)
+      : width_(width), height_(height), options_(options), rows_(png_piece_rows(width)), row_bytes_(size_t{width} * 4),
+        history_rows_(uint32_t((kDeflateWindow + row_bytes_) / (row_bytes_ + 1))) {}
 
-  uint32_t piece_count() const { return (image_.height + rows_ - 1) / rows_; }
+  uint32_t piece_count() const { return (height_ + rows_ - 1) / rows_; }
+  uint32_t piece_start(uint32_t k) const { return k * rows_; }
+  uint32_t piece_end(uint32_t k) const { return std::min(height_, (k + 1) * rows_); }
+  // The first row piece k reads: the rows just above it are filtered again to prime the
+  // compressor with them, and one more is the row above those.
+  uint32_t first_row_read(uint32_t k) const { return piece_start(k) - std::min(piece_start(k), history_rows_ + 1); }
 
-  // Filters and compresses piece k into `piece`. False when zlib cannot allocate its state.
-  bool encode(uint32_t k, PieceBuffers& buf, Piece& piece) const {
-    const uint32_t y0 = k * rows_, y1 = std::min(image_.height, y0 + rows_);
-    // The rows just above the piece are filtered again to prime the compressor with them.
+  // Filters and compresses piece k (its rows and those it reads must be in `rows`) into `piece`.
+  // False when zlib cannot allocate its state.
+  bool encode(uint32_t k, const RowWindow& rows, PieceBuffers& buf, Piece& piece) const {
+    const uint32_t y0 = piece_start(k), y1 = piece_end(k);
     const uint32_t from = y0 - std::min(y0, history_rows_);
     const size_t stride = row_bytes_ + 1;
     buf.above.assign(row_bytes_, 0);
     buf.row.resize(row_bytes_);
     buf.scratch.resize(row_bytes_);
     buf.filtered.resize(stride * (y1 - from));
-    if (from > 0) unpremultiply_row(image_.pixel(0, from - 1), buf.above.data(), image_.width);
+    if (from > 0) unpremultiply_row(rows.row(from - 1), buf.above.data(), width_);
     for (uint32_t y = from; y < y1; ++y) {
-      unpremultiply_row(image_.pixel(0, y), buf.row.data(), image_.width);
+      unpremultiply_row(rows.row(y), buf.row.data(), width_);
       filter_png_row(options_.filter, buf.above.data(), buf.row.data(), row_bytes_,
                      buf.filtered.data() + stride * (y - from), buf.scratch.data());
       buf.above.swap(buf.row);
@@ -112,12 +126,82 @@ class PieceEncoder {
   }
 
  private:
-  const Image& image_;
+  uint32_t width_, height_;
   const PngOptions& options_;
   uint32_t rows_;
   size_t row_bytes_;
   uint32_t history_rows_;
 };
+
+// Encodes pieces on the threads of the options and hands them to the sink in file order, the
+// Adler-32 of the stream growing as they leave.
+class OrderedPieces {
+ public:
+  OrderedPieces(const PieceEncoder& encoder, const PngOptions& options, const PngSink& sink)
+      : encoder_(encoder), sink_(sink), threads_(std::max(1u, options.threads)), pieces_(encoder.piece_count()),
+        buffers_(threads_) {}
+
+  // Encodes and sends pieces [k0, k1), whose rows `rows` holds. False after any failure.
+  bool run(uint32_t k0, uint32_t k1, const RowWindow& rows) {
+    // A thread may run this many pieces ahead of the next one to leave, which bounds the memory.
+    const uint32_t ahead = 2 * threads_ + 1;
+    parallel_for(k1 - k0, threads_, [&](size_t index, unsigned worker) {
+      const uint32_t k = k0 + uint32_t(index);
+      {
+        std::unique_lock lock(mutex_);
+        moved_on_.wait(lock, [&] { return k < next_out_ + ahead || failed(); });
+        if (failed()) return;
+      }
+      Piece piece;
+      const bool ok = encoder_.encode(k, rows, buffers_[worker], piece);
+      std::lock_guard lock(mutex_);
+      if (!ok) zlib_failed_ = true;
+      pieces_[k] = std::move(piece);
+      pieces_[k].ready = ok;
+      // Whoever completes the next piece in file order sends it and every ready one after it.
+      while (!failed() && next_out_ < pieces_.size() && pieces_[next_out_].ready) {
+        Piece& p = pieces_[next_out_];
+        adler_ = adler32_join(adler_, p.adler, p.length);
+        if (!sink_(p.idat)) sink_failed_ = true;
+        std::vector<uint8_t>().swap(p.idat);
+        ++next_out_;
+      }
+      moved_on_.notify_all();
+    });
+    return !failed();
+  }
+
+  // The failure so far, empty while none.
+  ErrorText error() const {
+    if (zlib_failed_) return "無法建立 PNG 編碼器";
+    if (sink_failed_) return "write failed";
+    return {};
+  }
+  uint32_t adler() const { return adler_; }
+
+ private:
+  bool failed() const { return sink_failed_ || zlib_failed_; }
+
+  const PieceEncoder& encoder_;
+  const PngSink& sink_;
+  unsigned threads_;
+  std::vector<Piece> pieces_;
+  std::vector<PieceBuffers> buffers_;
+  std::mutex mutex_;
+  std::condition_variable moved_on_;
+  uint32_t next_out_ = 0;
+  uint32_t adler_ = adler32_start();
+  bool sink_failed_ = false, zlib_failed_ = false;
+};
+
+ErrorText finish_file(uint32_t adler, const PngSink& sink) {
+  std::vector<uint8_t> tail;
+  const uint8_t check[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
+  put_chunk(tail, "IDAT", check);
+  put_chunk(tail, "IEND", {});
+  if (!sink(tail)) return "write failed";
+  return {};
+}
 
 }  // namespace
 
@@ -126,55 +210,39 @@ uint32_t png_piece_rows(uint32_t width) {
   return uint32_t(std::max<size_t>(1, kPieceBytes / stride));
 }
 
-ErrorText encode_png(const Image& image, const PngOptions& options,
-                     const std::function<bool(std::span<const uint8_t>)>& sink) {
-  if (!sink(file_head(image, options.pixels_per_metre))) return "write failed";
-  const PieceEncoder encoder(image, options);
-  const uint32_t count = encoder.piece_count();
-  const unsigned threads = std::max(1u, options.threads);
-  // A thread may run this many pieces ahead of the next one to leave, which bounds the memory.
-  const uint32_t ahead = 2 * threads + 1;
+ErrorText encode_png(const Image& image, const PngOptions& options, const PngSink& sink) {
+  if (!sink(file_head(image.width, image.height, options.pixels_per_metre))) return "write failed";
+  const PieceEncoder encoder(image.width, image.height, options);
+  OrderedPieces pieces(encoder, options, sink);
+  const RowWindow rows{image.pixels.data(), 0, image.height, image.row_bytes()};
+  if (!pieces.run(0, encoder.piece_count(), rows)) return pieces.error();
+  return finish_file(pieces.adler(), sink);
+}
 
-  std::vector<Piece> pieces(count);
-  std::vector<PieceBuffers> buffers(threads);
-  std::mutex mutex;
-  std::condition_variable moved_on;
-  uint32_t next_out = 0;
-  uint32_t adler = adler32_start();
-  bool sink_failed = false, zlib_failed = false;
-
-  parallel_for(count, threads, [&](size_t index, unsigned worker) {
-    const uint32_t k = uint32_t(index);
-    {
-      std::unique_lock lock(mutex);
-      moved_on.wait(lock, [&] { return k < next_out + ahead || sink_failed || zlib_failed; });
-      if (sink_failed || zlib_failed) return;
-    }
-    Piece piece;
-    const bool ok = encoder.encode(k, buffers[worker], piece);
-    std::lock_guard lock(mutex);
-    if (!ok) zlib_failed = true;
-    pieces[k] = std::move(piece);
-    pieces[k].ready = ok;
-    // Whoever completes the next piece in file order sends it and every ready one after it.
-    while (!sink_failed && !zlib_failed && next_out < count && pieces[next_out].ready) {
-      Piece& p = pieces[next_out];
-      adler = adler32_join(adler, p.adler, p.length);
-      if (!sink(p.idat)) sink_failed = true;
-      std::vector<uint8_t>().swap(p.idat);
-      ++next_out;
-    }
-    moved_on.notify_all();
-  });
-  if (zlib_failed) return "無法建立 PNG 編碼器";
-  if (sink_failed) return "write failed";
-
-  std::vector<uint8_t> tail;
-  const uint8_t check[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
-  put_chunk(tail, "IDAT", check);
-  put_chunk(tail, "IEND", {});
-  if (!sink(tail)) return "write failed";
-  return {};
+ErrorText encode_png_strips(uint32_t width, uint32_t height, uint32_t strip_rows, const PngOptions& options,
+                            const PngStripSource& fill, const PngSink& sink) {
+  if (!sink(file_head(width, height, options.pixels_per_metre))) return "write failed";
+  const PieceEncoder encoder(width, height, options);
+  OrderedPieces pieces(encoder, options, sink);
+  strip_rows = std::max(1u, strip_rows);
+  const size_t stride = size_t{width} * 4;
+  // The window holds the rows still needed (those the next piece reads) and then the next strip.
+  std::vector<uint8_t> window;
+  uint32_t first = 0, end = 0, next_piece = 0;
+  while (end < height) {
+    const uint32_t strip_end = std::min(height, end + strip_rows);
+    window.resize(stride * (strip_end - first));
+    fill(end, strip_end, window.data() + stride * (end - first));
+    end = strip_end;
+    uint32_t done = next_piece;
+    while (done < encoder.piece_count() && encoder.piece_end(done) <= end) ++done;
+    if (!pieces.run(next_piece, done, RowWindow{window.data(), first, end, stride})) return pieces.error();
+    next_piece = done;
+    const uint32_t keep_from = next_piece < encoder.piece_count() ? encoder.first_row_read(next_piece) : end;
+    window.erase(window.begin(), window.begin() + long(stride * (keep_from - first)));
+    first = keep_from;
+  }
+  return finish_file(pieces.adler(), sink);
 }
 
 }  // namespace lingban

@@ -33,11 +33,24 @@ inline constexpr int kPngDeflateLevel = 4;
 // least one row.
 uint32_t png_piece_rows(uint32_t width);
 
+// Takes the file's bytes in order; false stops the encoding.
+using PngSink = std::function<bool(std::span<const uint8_t> bytes)>;
+
 // Encodes the premultiplied RGBA `image` (width and height at least 1) as a PNG and hands the
 // file's bytes, in order, to `sink`. Stops at the first `sink` call that returns false and then
 // returns "write failed"; returns "無法建立 PNG 編碼器" when zlib cannot allocate its state.
 // Empty on success.
-[[nodiscard]] ErrorText encode_png(const Image& image, const PngOptions& options,
-                                   const std::function<bool(std::span<const uint8_t>)>& sink);
+[[nodiscard]] ErrorText encode_png(const Image& image, const PngOptions& options, const PngSink& sink);
+
+// Draws rows [y0, y1) of a picture, premultiplied RGBA, width × 4 bytes a row, into `rows`.
+using PngStripSource = std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>;
+
+// The same file for a width × height picture that is never held whole: `fill` is asked for strips
+// of `strip_rows` rows (the last may be shorter) top to bottom, and only the strip and the few rows
+// above it that the next piece reads are kept. The bytes are those of encode_png on the whole
+// picture, whatever the strip height. Fails as encode_png.
+[[nodiscard]] ErrorText encode_png_strips(uint32_t width, uint32_t height, uint32_t strip_rows,
+                                          const PngOptions& options, const PngStripSource& fill,
+                                          const PngSink& sink);
 
 }  // namespace lingban
