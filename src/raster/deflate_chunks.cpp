@@ -17,19 +17,34 @@ std::array<uint8_t, 2> zlib_header(int level) {
   return {cmf, uint8_t(flg)};
 }
 
-bool deflate_piece(std::span<const uint8_t> input, std::span<const uint8_t> history, bool last, int level,
-                   std::vector<uint8_t>& out) {
-  z_stream z{};
-  // Raw DEFLATE (negative window bits): the header and checksum are written once for the stream.
-  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+PieceDeflater::PieceDeflater(int level) : level_(level), z_(std::make_unique<z_stream>()) {}
+
+PieceDeflater::~PieceDeflater() {
+  if (ready_) deflateEnd(z_.get());
+}
+
+bool PieceDeflater::deflate(std::span<const uint8_t> input, std::span<const uint8_t> history, bool last) {
+  z_stream& z = *z_;
+  used_ = 0;
+  if (ready_) {
+    if (deflateReset(&z) != Z_OK) return false;
+  } else {
+    // Raw DEFLATE (negative window bits): the header and checksum are written once for the stream.
+    if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    ready_ = true;
+  }
   if (!history.empty()) {
     const std::span<const uint8_t> dict = history.last(std::min(history.size(), kDeflateWindow));
     deflateSetDictionary(&z, dict.data(), uInt(dict.size()));
   }
   // deflateBound covers one deflate call; a sync flush adds at most its empty stored block.
-  out.resize(deflateBound(&z, uLong(input.size())) + 16);
-  z.next_out = out.data();
-  z.avail_out = uInt(out.size());
+  const size_t bound = deflateBound(&z, uLong(input.size())) + 16;
+  if (bound > capacity_) {
+    out_.reset(new uint8_t[bound]);  // left uninitialised: zlib writes before anything reads
+    capacity_ = bound;
+  }
+  z.next_out = out_.get();
+  z.avail_out = uInt(std::min<size_t>(capacity_, UINT_MAX));
   const uint8_t* next = input.data();
   size_t left = input.size();
   int status = Z_OK;
@@ -41,11 +56,18 @@ bool deflate_piece(std::span<const uint8_t> input, std::span<const uint8_t> hist
     next += step;
     left -= step;
     const int flush = left > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-    status = deflate(&z, flush);
+    status = ::deflate(&z, flush);
   } while (left > 0 && status == Z_OK);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
+  used_ = size_t(z.next_out - out_.get());
   return last ? status == Z_STREAM_END : status == Z_OK;
+}
+
+bool deflate_piece(std::span<const uint8_t> input, std::span<const uint8_t> history, bool last, int level,
+                   std::vector<uint8_t>& out) {
+  PieceDeflater deflater(level);
+  if (!deflater.deflate(input, history, last)) return false;
+  out.assign(deflater.output().begin(), deflater.output().end());
+  return true;
 }
 
 uint32_t adler32_start() { return uint32_t(adler32(0, nullptr, 0)); }

@@ -10,8 +10,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
+
+struct z_stream_s;
 
 namespace lingban {
 
@@ -20,6 +23,29 @@ inline constexpr size_t kDeflateWindow = 32768;
 
 // The two header bytes of a zlib stream compressed at `level` (0..9).
 std::array<uint8_t, 2> zlib_header(int level);
+
+// A raw DEFLATE compressor kept from piece to piece (one per thread): reset between pieces rather
+// than rebuilt, with an output buffer that only grows, so that neither its state nor its output
+// is allocated and cleared again for every piece.
+class PieceDeflater {
+ public:
+  explicit PieceDeflater(int level);
+  ~PieceDeflater();
+  PieceDeflater(const PieceDeflater&) = delete;
+  PieceDeflater& operator=(const PieceDeflater&) = delete;
+
+  // As deflate_piece below; the piece is output() until the next call. False only when zlib
+  // cannot allocate its state.
+  [[nodiscard]] bool deflate(std::span<const uint8_t> input, std::span<const uint8_t> history, bool last);
+  std::span<const uint8_t> output() const { return {out_.get(), used_}; }
+
+ private:
+  int level_;
+  std::unique_ptr<z_stream_s> z_;
+  bool ready_ = false;  // z_ initialised
+  std::unique_ptr<uint8_t[]> out_;
+  size_t capacity_ = 0, used_ = 0;
+};
 
 // Compresses `input` at `level` as the next piece of a stream whose preceding input ends with
 // `history` (at most the last kDeflateWindow bytes are used; empty for the first piece), replacing

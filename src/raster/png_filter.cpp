@@ -16,13 +16,9 @@ inline uint8_t paeth(int a, int b, int c) {
   return uint8_t(pb <= pc ? b : c);
 }
 
-// The filtered byte of filter `type` for byte i (`type` fixed per loop so each loop vectorises).
+// The filtered byte of filter `type` for byte x with left neighbour a, upper b, upper-left c.
 template <int type>
-inline uint8_t filtered(const uint8_t* above, const uint8_t* row, size_t i) {
-  const int x = row[i];
-  const int a = i >= kBpp ? row[i - kBpp] : 0;
-  const int b = above[i];
-  const int c = i >= kBpp ? above[i - kBpp] : 0;
+inline uint8_t filtered(int x, int a, int b, int c) {
   if constexpr (type == 0) return uint8_t(x);
   if constexpr (type == 1) return uint8_t(x - a);
   if constexpr (type == 2) return uint8_t(x - b);
@@ -30,21 +26,34 @@ inline uint8_t filtered(const uint8_t* above, const uint8_t* row, size_t i) {
   return uint8_t(x - paeth(a, b, c));
 }
 
-template <int type>
-void apply(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {
-  for (size_t i = 0; i < bytes; ++i) out[i] = filtered<type>(above, row, i);
-}
-
-// The sum of |filtered byte| read as signed, written to `out` on the way.
+// Filters the row into `out` and returns the sum of |filtered byte| read as signed. The first
+// pixel (no left neighbour) is done apart so that the main loop has no branch and vectorises.
 template <int type>
 uint64_t apply_and_score(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {
   uint64_t sum = 0;
-  for (size_t i = 0; i < bytes; ++i) {
-    const uint8_t v = filtered<type>(above, row, i);
-    out[i] = v;
-    sum += v < 128 ? v : 256u - v;
+  const size_t head = bytes < kBpp ? bytes : kBpp;
+  for (size_t i = 0; i < head; ++i) {
+    out[i] = filtered<type>(row[i], 0, above[i], 0);
+    sum += unsigned(std::abs(int(int8_t(out[i]))));
+  }
+  // Summed in 32 bits over runs short enough not to overflow (128 × 2^24 < 2^32).
+  constexpr size_t kRun = size_t{1} << 24;
+  for (size_t start = head; start < bytes; start += kRun) {
+    const size_t end = bytes - start > kRun ? start + kRun : bytes;
+    uint32_t run = 0;
+    for (size_t i = start; i < end; ++i) {
+      const uint8_t v = filtered<type>(row[i], row[i - kBpp], above[i], above[i - kBpp]);
+      out[i] = v;
+      run += unsigned(std::abs(int(int8_t(v))));
+    }
+    sum += run;
   }
   return sum;
+}
+
+template <int type>
+void apply(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {
+  apply_and_score<type>(above, row, bytes, out);
 }
 
 void apply_type(int type, const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {

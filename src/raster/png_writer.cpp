@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,8 @@ struct Piece {
 
 // What one thread keeps between pieces.
 struct PieceBuffers {
-  std::vector<uint8_t> above, row, scratch, filtered, compressed;
+  std::vector<uint8_t> above, row, scratch, filtered;
+  PieceDeflater deflater{kPngDeflateLevel};
 };
 
 // Rows [first, end) of the picture, premultiplied RGBA, `stride` bytes apart.
@@ -105,12 +107,12 @@ class PieceEncoder {
     const std::span<const uint8_t> history = all.first(stride * (y0 - from));
     const std::span<const uint8_t> input = all.subspan(history.size());
     const bool last = k + 1 == piece_count();
-    if (!deflate_piece(input, history, last, kPngDeflateLevel, buf.compressed)) return false;
+    if (!buf.deflater.deflate(input, history, last)) return false;
     piece.adler = adler32_of(adler32_start(), input);
     piece.length = input.size();
     piece.idat.clear();
     std::vector<uint8_t> data;
-    std::span<const uint8_t> body(buf.compressed);
+    std::span<const uint8_t> body = buf.deflater.output();
     if (k == 0) {  // the stream's header travels in the first piece
       const auto head = zlib_header(kPngDeflateLevel);
       data.assign(head.begin(), head.end());
@@ -226,20 +228,22 @@ ErrorText encode_png_strips(uint32_t width, uint32_t height, uint32_t strip_rows
   OrderedPieces pieces(encoder, options, sink);
   strip_rows = std::max(1u, strip_rows);
   const size_t stride = size_t{width} * 4;
-  // The window holds the rows still needed (those the next piece reads) and then the next strip.
-  std::vector<uint8_t> window;
+  // The window holds the rows still needed (those the next piece reads) and then the next strip:
+  // at most a piece and the rows above it besides the strip. Left uninitialised: every row is
+  // drawn before it is read.
+  const size_t capacity = size_t{strip_rows} + png_piece_rows(width) + kDeflateWindow / stride + 2;
+  const std::unique_ptr<uint8_t[]> window(new uint8_t[stride * std::min<size_t>(capacity, height)]);
   uint32_t first = 0, end = 0, next_piece = 0;
   while (end < height) {
     const uint32_t strip_end = std::min(height, end + strip_rows);
-    window.resize(stride * (strip_end - first));
-    fill(end, strip_end, window.data() + stride * (end - first));
+    fill(end, strip_end, window.get() + stride * (end - first));
     end = strip_end;
     uint32_t done = next_piece;
     while (done < encoder.piece_count() && encoder.piece_end(done) <= end) ++done;
-    if (!pieces.run(next_piece, done, RowWindow{window.data(), first, end, stride})) return pieces.error();
+    if (!pieces.run(next_piece, done, RowWindow{window.get(), first, end, stride})) return pieces.error();
     next_piece = done;
     const uint32_t keep_from = next_piece < encoder.piece_count() ? encoder.first_row_read(next_piece) : end;
-    window.erase(window.begin(), window.begin() + long(stride * (keep_from - first)));
+    std::memmove(window.get(), window.get() + stride * (keep_from - first), stride * (end - keep_from));
     first = keep_from;
   }
   return finish_file(pieces.adler(), sink);
