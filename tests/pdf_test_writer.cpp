@@ -182,6 +182,23 @@ TEST(Pdf, PointsInSinglePrecision) {
 }
 
 // Several threads draw the sheets; the file is the same as drawing them one after the other.
+// A compressor kept from page to page (its buffer grown, then reused for a smaller page) gives
+// the bytes of a fresh one, and they inflate back to the samples.
+TEST(Pdf, ReusedCompressorMatchesAFreshOne) {
+  ZlibCompressor reused;
+  for (size_t n : {size_t{70000}, size_t{300000}, size_t{5000}, size_t{0}}) {
+    std::vector<uint8_t> grey(n);
+    for (size_t i = 0; i < n; ++i) grey[i] = uint8_t(i % 640 < 320 ? 255 : (i * 13) >> 5);
+    const std::vector<uint8_t> z = reused.compress(grey);
+    EXPECT_TRUE(z == zlib_compress(grey)) << n;
+    std::vector<uint8_t> back(n + 1);
+    uLongf len = uLongf(back.size());
+    ASSERT_EQ(uncompress(back.data(), &len, z.data(), uLong(z.size())), Z_OK) << n;
+    back.resize(len);
+    EXPECT_TRUE(back == grey) << n;
+  }
+}
+
 TEST(Pdf, ParallelExportMatchesTheSequentialFile) {
   Board b;
   b.page_w = 388;

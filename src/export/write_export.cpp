@@ -24,12 +24,24 @@ ExportOutcome failed(ErrorText error) {
 
 bool single_sheet(const ExportJob& job) { return job.settings.mode == LayoutMode::Single; }
 
+// Drawn and written a strip of bands at a time (one band per thread), so that even an 8192 × 8192
+// picture is never held whole; the pixels are those of render_board.
 ExportOutcome write_screen_png(const ExportJob& job) {
   const auto w = static_cast<uint32_t>(std::max(0.0f, job.board.page_w));
   const auto h = static_cast<uint32_t>(std::max(0.0f, job.board.page_h));
   if (ErrorText err = image_memory_error(w, h); !err.empty()) return failed(err);
-  const Image image = render_board(job.board, *job.font, job.style, 0, 0, 1, w, h);
-  if (ErrorText err = write_png(job.path, image); !err.empty()) return failed(err);
+  const uint32_t width = std::max<uint32_t>(w, 1), height = std::max<uint32_t>(h, 1);  // as render_board
+  const unsigned threads = std::max(1u, job.threads);
+  GlyphPaths paths(outline_source(*job.font));
+  const auto fill = [&](uint32_t y0, uint32_t y1, uint8_t* rows) {
+    paint_board(ArgbCanvas{rows, width, height, size_t{width} * 4, y0, y1}, job.board, paths, job.style, 0, 0, 1,
+                threads);
+    argb_to_rgba(rows, size_t{width} * (y1 - y0));
+  };
+  const uint32_t strip = band_rows(height) * threads;
+  if (ErrorText err = write_png_strips(job.path, width, height, strip, 0, threads, fill); !err.empty()) {
+    return failed(err);
+  }
   return ExportOutcome{{job.path}, {}};
 }
 
@@ -72,7 +84,7 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
     if (!paths[worker]) paths[worker] = std::make_unique<GlyphPaths>(outlines);
     const Image image =
         render_sheet_image(job.board, job.bold, job.settings.a3, single, job.dpi, i, *paths[worker], split.per_item);
-    errors[i] = write_png(staging[i], image);
+    errors[i] = write_png(staging[i], image, png_pixels_per_metre(job.dpi), split.per_item);
   });
   for (size_t i = 0; i < count; ++i) {
     if (!errors[i].empty()) return failed(shown_as(errors[i], staging[i], targets[i]));

@@ -16,12 +16,27 @@ ThreadSplit pdf_split(bool single, unsigned threads) {
   return split_threads(sheet_count(single), threads == 0 ? drawing_threads() : threads);
 }
 
-// What one worker keeps from sheet to sheet: its outline cache, one strip of pixels and one grey
-// page, drawn over by its next sheet.
+// A buffer left uninitialised (every byte is drawn over before it is read), so that growing it
+// neither clears it nor touches pages the sheet does not use.
+struct RawBuffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+  uint8_t* at_least(size_t n) {
+    if (n > size) {
+      bytes.reset(new uint8_t[n]);
+      size = n;
+    }
+    return bytes.get();
+  }
+};
+
+// What one worker keeps from sheet to sheet: its outline cache, its compressor, one strip of
+// pixels and one grey page, drawn over by its next sheet.
 struct SheetBuffers {
   std::unique_ptr<GlyphPaths> paths;
-  std::vector<uint8_t> strip;
-  std::vector<uint8_t> grey;
+  ZlibCompressor zlib;
+  RawBuffer strip;
+  RawBuffer grey;
 };
 
 // One sheet as a compressed grey page: drawn strip by strip (`per_sheet` bands at a time, so
@@ -30,19 +45,19 @@ struct SheetBuffers {
 PdfPage grey_page(const Board& board, float bold, const SheetSpec& geom, unsigned per_sheet, SheetBuffers& buf) {
   const uint32_t w = std::max<uint32_t>(geom.width_px, 1), h = std::max<uint32_t>(geom.height_px, 1);
   const uint32_t rows = std::min<uint64_t>(uint64_t{band_rows(h)} * per_sheet, h);
-  buf.strip.resize(size_t{w} * rows * 4);
-  buf.grey.resize(size_t{w} * h);
+  uint8_t* strip = buf.strip.at_least(size_t{w} * rows * 4);
+  uint8_t* grey = buf.grey.at_least(size_t{w} * h);
   for (uint32_t y0 = 0; y0 < h; y0 += rows) {
     const uint32_t y1 = std::min(h, y0 + rows);
-    paint_sheet(ArgbCanvas{buf.strip.data(), w, h, size_t{w} * 4, y0, y1}, board, bold, geom, *buf.paths, per_sheet);
-    argb_green(buf.strip.data(), size_t{w} * (y1 - y0), buf.grey.data() + size_t{w} * y0);
+    paint_sheet(ArgbCanvas{strip, w, h, size_t{w} * 4, y0, y1}, board, bold, geom, *buf.paths, per_sheet);
+    argb_green(strip, size_t{w} * (y1 - y0), grey + size_t{w} * y0);
   }
   PdfPage page;
   page.width_px = w;
   page.height_px = h;
   page.width_mm = geom.width_mm;
   page.height_mm = geom.height_mm;
-  page.zlib_samples = zlib_compress(buf.grey);
+  page.zlib_samples = buf.zlib.compress(std::span<const uint8_t>(grey, size_t{w} * h));
   return page;
 }
 

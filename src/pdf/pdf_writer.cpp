@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "raster/board_image.h"
@@ -21,10 +22,6 @@ std::string three_decimals(float v) {
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
   return std::string(buf, res.ptr);
 }
-
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 
 [[noreturn]] void out_of_memory(const char* what) {
   std::fprintf(stderr, "%s: out of memory\n", what);
@@ -47,17 +44,26 @@ std::vector<uint8_t> grey_samples(const PageImage& page) {
   return grey;
 }
 
-std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes) {
-  // libdeflate writes the same zlib format as zlib itself, several times faster at level 6.
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(6));
-  if (!c) out_of_memory("zlib_compress");
-  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c.get(), bytes.size()));
-  const size_t n = libdeflate_zlib_compress(c.get(), bytes.data(), bytes.size(), out.data(), out.size());
-  if (n == 0) out_of_memory("zlib_compress");  // cannot happen with a bound-sized buffer
-  out.resize(n);
-  out.shrink_to_fit();
-  return out;
+ZlibCompressor::ZlibCompressor() : compressor_(libdeflate_alloc_compressor(6)) {
+  if (!compressor_) out_of_memory("ZlibCompressor");
 }
+
+ZlibCompressor::~ZlibCompressor() { libdeflate_free_compressor(compressor_); }
+
+std::vector<uint8_t> ZlibCompressor::compress(std::span<const uint8_t> bytes) {
+  // libdeflate writes the same zlib format as zlib itself, several times faster at level 6.
+  const size_t bound = libdeflate_zlib_compress_bound(compressor_, bytes.size());
+  if (bound > capacity_) {
+    out_.reset(new (std::nothrow) uint8_t[bound]);
+    if (!out_) out_of_memory("ZlibCompressor");
+    capacity_ = bound;
+  }
+  const size_t n = libdeflate_zlib_compress(compressor_, bytes.data(), bytes.size(), out_.get(), capacity_);
+  if (n == 0) out_of_memory("ZlibCompressor");  // cannot happen with a bound-sized buffer
+  return std::vector<uint8_t>(out_.get(), out_.get() + n);
+}
+
+std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes) { return ZlibCompressor().compress(bytes); }
 
 PdfBuilder::PdfBuilder(size_t page_count) : page_count_(page_count) {
   offsets_.reserve(2 + 3 * page_count);
@@ -147,8 +153,9 @@ std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages) {
   greys.reserve(pages.size());
   for (const PageImage& p : pages) greys.push_back(grey_samples(p));
   PdfBuilder pdf(pages.size());
+  ZlibCompressor zlib;
   for (size_t i = 0; i < pages.size(); ++i) {
-    std::vector<uint8_t> z = zlib_compress(greys[i]);
+    std::vector<uint8_t> z = zlib.compress(greys[i]);
     std::vector<uint8_t>().swap(greys[i]);
     pdf.add_page(pages[i].image.width, pages[i].image.height, pages[i].width_mm, pages[i].height_mm, z);
   }

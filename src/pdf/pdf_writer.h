@@ -3,11 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "raster/page_images.h"
+
+struct libdeflate_compressor;
 
 namespace lingban {
 
@@ -24,6 +27,24 @@ std::vector<uint8_t> grey_samples(const PageImage& page);
 
 // A zlib-format stream (header, DEFLATE at level 6, Adler-32) of the bytes.
 std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes);
+
+// The same stream, from a compressor that keeps its state and its worst-case output buffer from
+// call to call, so that a thread compressing page after page neither clears nor faults in fresh
+// memory each time (that cost as much as the compression itself). One per thread; aborts only
+// when memory runs out.
+class ZlibCompressor {
+ public:
+  ZlibCompressor();
+  ~ZlibCompressor();
+  ZlibCompressor(const ZlibCompressor&) = delete;
+  ZlibCompressor& operator=(const ZlibCompressor&) = delete;
+  std::vector<uint8_t> compress(std::span<const uint8_t> bytes);
+
+ private:
+  ::libdeflate_compressor* compressor_ = nullptr;
+  std::unique_ptr<uint8_t[]> out_;  // left uninitialised: only the pages written are touched
+  size_t capacity_ = 0;
+};
 
 // The page size in points, 72 × (mm / 25.4), in single precision.
 float mm_to_points(float mm);

@@ -2,11 +2,14 @@
 
 #include <png.h>
 
-#include <csetjmp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/parallel_for.h"
+#include "raster/png_writer.h"
 
 namespace lingban {
 
@@ -14,96 +17,51 @@ namespace lingban {
 
 namespace {
 
-// Everything the libpng callbacks touch. Only plain data lives between setjmp and longjmp.
-struct PngWriteJob {
-  ReplacingFile* file;
-  const Image* image;
-  uint8_t* row;
-  char message[256];
-};
-
-void png_write_bytes(png_structp png, png_bytep data, size_t size) {
-  auto* job = static_cast<PngWriteJob*>(png_get_io_ptr(png));
-  if (!job->file->write(data, size)) png_error(png, "write failed");
+// Runs `encode` into a ReplacingFile for `path` and puts the file in place when it succeeded.
+ErrorText write_through(const std::string& path, const std::function<ErrorText(const PngSink&)>& encode) {
+  ReplacingFile file;
+  if (std::string err = file.open(path); !err.empty()) return err;
+  const ErrorText err = encode([&](std::span<const uint8_t> bytes) { return file.write(bytes.data(), bytes.size()); });
+  if (!err.empty()) {
+    // A failed write already carries the system's reason; otherwise report the encoder.
+    if (!file.error().empty()) return file.error();
+    return err;
+  }
+  return file.commit();
 }
 
-void png_flush_nothing(png_structp) {}
-
-void png_fail(png_structp png, png_const_charp message) {
-  auto* job = static_cast<PngWriteJob*>(png_get_error_ptr(png));
-  std::snprintf(job->message, sizeof job->message, "%s", message ? message : "PNG error");
-  longjmp(png_jmpbuf(png), 1);
-}
-
-void png_ignore_warning(png_structp, png_const_charp) {}
-
-// Straight alpha from premultiplied: c' = min(255, (a / 2 + c × 255) / a) for 0 < a < 255.
-void unpremultiply_row(const uint8_t* src, uint8_t* dst, uint32_t width) {
-  for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-    const unsigned a = src[3];
-    if (a == 0 || a == 255) {
-      std::memcpy(dst, src, 4);
-      continue;
-    }
-    for (int k = 0; k < 3; ++k) {
-      const unsigned v = (a / 2 + unsigned(src[k]) * 255u) / a;
-      dst[k] = uint8_t(v > 255 ? 255 : v);
-    }
-    dst[3] = uint8_t(a);
-  }
-}
-
-// True when the whole image was encoded; job->message holds the encoder's text otherwise.
-bool encode_png(PngWriteJob* job) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, png_fail, png_ignore_warning);
-  if (!png) {
-    std::snprintf(job->message, sizeof job->message, "%s", "無法建立 PNG 編碼器");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(job->message, sizeof job->message, "%s", "無法建立 PNG 編碼器");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  const Image& image = *job->image;
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  png_set_write_fn(png, job, png_write_bytes, png_flush_nothing);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (uint32_t y = 0; y < image.height; ++y) {
-    unpremultiply_row(image.pixel(0, y), job->row, image.width);
-    png_write_row(png, job->row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+PngOptions options_for(uint32_t pixels_per_metre, unsigned threads) {
+  PngOptions options;
+  options.pixels_per_metre = pixels_per_metre;
+  options.threads = threads == 0 ? drawing_threads() : threads;
+  return options;
 }
 
 }  // namespace
 
-std::string write_png(const std::string& path, const Image& image) {
+std::string write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre, unsigned threads) {
   if (image.pixels.size() != size_t{image.width} * image.height * 4) {
     std::fprintf(stderr, "write_png: pixel buffer of %zu bytes for %u x %u\n", image.pixels.size(),
                  image.width, image.height);
     std::abort();
   }
   if (image.width == 0 || image.height == 0) return "無法建立 " + path + "：圖片沒有像素";
-  ReplacingFile file;
-  if (std::string err = file.open(path); !err.empty()) return err;
-  std::vector<uint8_t> row(image.row_bytes());
-  PngWriteJob job{&file, &image, row.data(), {}};
-  if (!encode_png(&job)) {
-    // A failed write already carries the system's reason; otherwise report the encoder.
-    if (!file.error().empty()) return file.error();
-    return job.message;
-  }
-  return file.commit();
+  const PngOptions options = options_for(pixels_per_metre, threads);
+  return write_through(path, [&](const PngSink& sink) { return encode_png(image, options, sink); });
+}
+
+ErrorText write_png_strips(const std::string& path, uint32_t width, uint32_t height, uint32_t strip_rows,
+                           uint32_t pixels_per_metre, unsigned threads,
+                           const std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>& fill) {
+  if (width == 0 || height == 0) return "無法建立 " + path + "：圖片沒有像素";
+  const PngOptions options = options_for(pixels_per_metre, threads);
+  return write_through(
+      path, [&](const PngSink& sink) { return encode_png_strips(width, height, strip_rows, options, fill, sink); });
+}
+
+uint32_t png_pixels_per_metre(float dpi) {
+  if (!(dpi > 0) || dpi > 1e6f) return 0;
+  return uint32_t(std::lround(double(dpi) / 0.0254));
 }
 
 // ---- PNG reading ----

@@ -1,8 +1,10 @@
-// PNG files of board images (written through the ReplacingFile of platform/file_io.h).
+// PNG files of board images: written by the multi-core encoder of png_writer.h through the
+// ReplacingFile of platform/file_io.h, read through libpng.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +16,21 @@ namespace lingban {
 
 // Writes a premultiplied RGBA image as an 8-bit RGBA PNG with straight alpha: a pixel with alpha
 // strictly between 0 and 255 has each colour c stored as min(255, (a / 2 + c × 255) / a) in
-// integers; other pixels are stored unchanged. Empty on success, else the error text
+// integers; other pixels are stored unchanged. `pixels_per_metre` > 0 records the density in a
+// pHYs chunk (300 dpi: 11811); 0 writes none. Compresses on `threads` threads (0:
+// drawing_threads()); the bytes do not depend on it. Empty on success, else the error text
 // ("無法建立 {path}：{reason}", or the encoder's message).
-[[nodiscard]] ErrorText write_png(const std::string& path, const Image& image);
+[[nodiscard]] ErrorText write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre = 0,
+                                  unsigned threads = 0);
+
+// The same file for a width × height picture drawn strip by strip by `fill` (see
+// encode_png_strips in png_writer.h), so that it is never held whole. Fails as write_png.
+[[nodiscard]] ErrorText write_png_strips(const std::string& path, uint32_t width, uint32_t height,
+                                         uint32_t strip_rows, uint32_t pixels_per_metre, unsigned threads,
+                                         const std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>& fill);
+
+// The density of a pHYs chunk for `dpi` dots per inch, rounded (300 dpi: 11811; 0 for dpi ≤ 0).
+uint32_t png_pixels_per_metre(float dpi);
 
 // Reads any PNG into 8-bit RGBA exactly as stored in the file (straight alpha, not
 // premultiplied). Empty on success, else the error text.

@@ -1,0 +1,161 @@
+// The yardstick of bench/export_table.sh: zlib level 6 alone, on one thread, compressing exactly
+// the data an exported file compresses: the grey samples of every PDF image, or the filtered rows
+// of a PNG (its IDAT stream inflated). Prints "{seconds} {compressed bytes}" for the best of the
+// runs.
+//
+//   zlib6_alone FILE.pdf|FILE.png [runs]
+//   zlib6_alone --levels FILE.png        our PNG encoder's pieces at zlib levels 1..6 (one thread):
+//                                        seconds and file bytes per level, then libpng's own
+//                                        writer (default settings, as before) for comparison
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "raster/deflate_chunks.h"
+#include "raster/png_io.h"
+#include "raster/png_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+Bytes read_all(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+Bytes inflate_all(const Bytes& z) {
+  Bytes out;
+  z_stream s{};
+  inflateInit(&s);
+  s.next_in = const_cast<Bytef*>(z.data());
+  s.avail_in = uInt(z.size());
+  uint8_t buf[1 << 16];
+  int r = Z_OK;
+  while (r == Z_OK) {
+    s.next_out = buf;
+    s.avail_out = sizeof buf;
+    r = inflate(&s, Z_NO_FLUSH);
+    out.insert(out.end(), buf, buf + (sizeof buf - s.avail_out));
+  }
+  inflateEnd(&s);
+  if (r != Z_STREAM_END) std::fprintf(stderr, "zlib6_alone: a stream did not inflate\n");
+  return out;
+}
+
+// The uncompressed data the file's compressor saw: one buffer per PDF image, or one for a PNG.
+std::vector<Bytes> compressed_inputs(const Bytes& file) {
+  std::vector<Bytes> out;
+  if (file.size() > 8 && std::memcmp(file.data(), "\x89PNG", 4) == 0) {
+    Bytes idat;
+    for (size_t at = 8; at + 12 <= file.size();) {
+      const uint32_t len = be32(&file[at]);
+      if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) idat.insert(idat.end(), &file[at + 8], &file[at + 8 + len]);
+      at += 12 + len;
+    }
+    out.push_back(inflate_all(idat));
+    return out;
+  }
+  const std::string text(file.begin(), file.end());
+  const std::string key = "/FlateDecode /Length ";
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const size_t len = std::stoul(text.substr(at + key.size()));
+    const size_t start = text.find("stream\n", at) + 7;
+    out.push_back(inflate_all(Bytes(file.begin() + long(start), file.begin() + long(start + len))));
+  }
+  return out;
+}
+
+int zlib6(const char* path, int runs) {
+  const std::vector<Bytes> inputs = compressed_inputs(read_all(path));
+  if (inputs.empty()) {
+    std::fprintf(stderr, "zlib6_alone: no compressed data in %s\n", path);
+    return 1;
+  }
+  double best = 1e9;
+  size_t bytes = 0;
+  for (int r = 0; r < runs; ++r) {
+    const auto t = Clock::now();
+    bytes = 0;
+    for (const Bytes& in : inputs) {
+      uLongf n = compressBound(uLong(in.size()));
+      Bytes out(n);
+      compress2(out.data(), &n, in.data(), uLong(in.size()), 6);
+      bytes += n;
+    }
+    best = std::min(best, seconds_since(t));
+  }
+  std::printf("%.3f %zu\n", best, bytes);
+  return 0;
+}
+
+// libpng as the program used it before: default compression and filters, rows one by one.
+size_t libpng_size(const lingban::Image& im) {
+  struct Sink {
+    size_t bytes = 0;
+  } sink;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &sink, [](png_structp p, png_bytep, size_t n) { static_cast<Sink*>(png_get_io_ptr(p))->bytes += n; }, nullptr);
+  png_set_IHDR(png, info, im.width, im.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (uint32_t y = 0; y < im.height; ++y) png_write_row(png, im.pixel(0, y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return sink.bytes;
+}
+
+int levels(const char* path) {
+  lingban::Image im;
+  if (std::string err = lingban::read_png(path, im); !err.empty()) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  // The pieces exactly as the encoder cuts them, compressed one after another on this thread.
+  const Bytes rows = compressed_inputs(read_all(path)).front();
+  const size_t piece = size_t{lingban::png_piece_rows(im.width)} * (size_t{im.width} * 4 + 1);
+  for (int level = 1; level <= 6; ++level) {
+    const auto t = Clock::now();
+    size_t bytes = 0;
+    Bytes out;
+    for (size_t at = 0; at < rows.size(); at += piece) {
+      const std::span<const uint8_t> all(rows);
+      if (!lingban::deflate_piece(all.subspan(at, std::min(piece, rows.size() - at)), all.first(at),
+                                  at + piece >= rows.size(), level, out)) {
+        return 1;
+      }
+      bytes += out.size();
+    }
+    std::printf("pieces at zlib level %d: %.3f s, %zu bytes of IDAT data\n", level, seconds_since(t), bytes);
+  }
+  // Straight pixels came back from the file; libpng writes them as they are.
+  const auto t = Clock::now();
+  const size_t n = libpng_size(im);
+  std::printf("libpng default writer: %.3f s, %zu bytes of file\n", seconds_since(t), n);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--levels") == 0) return levels(argv[2]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: zlib6_alone FILE.pdf|FILE.png [runs] | --levels FILE.png\n");
+    return 2;
+  }
+  return zlib6(argv[1], argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
+}

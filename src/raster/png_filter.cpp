@@ -1,0 +1,110 @@
+#include "raster/png_filter.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace lingban {
+
+namespace {
+
+constexpr size_t kBpp = 4;  // bytes per RGBA pixel: the left neighbour of byte i is byte i − 4
+
+inline uint8_t paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return uint8_t(a);
+  return uint8_t(pb <= pc ? b : c);
+}
+
+// The filtered byte of filter `type` for byte x with left neighbour a, upper b, upper-left c.
+template <int type>
+inline uint8_t filtered(int x, int a, int b, int c) {
+  if constexpr (type == 0) return uint8_t(x);
+  if constexpr (type == 1) return uint8_t(x - a);
+  if constexpr (type == 2) return uint8_t(x - b);
+  if constexpr (type == 3) return uint8_t(x - ((a + b) >> 1));
+  return uint8_t(x - paeth(a, b, c));
+}
+
+// Filters the row into `out` and returns the sum of |filtered byte| read as signed. The first
+// pixel (no left neighbour) is done apart so that the main loop has no branch and vectorises.
+template <int type>
+uint64_t apply_and_score(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {
+  uint64_t sum = 0;
+  const size_t head = bytes < kBpp ? bytes : kBpp;
+  for (size_t i = 0; i < head; ++i) {
+    out[i] = filtered<type>(row[i], 0, above[i], 0);
+    sum += unsigned(std::abs(int(int8_t(out[i]))));
+  }
+  // Summed in 32 bits over runs short enough not to overflow (128 × 2^24 < 2^32).
+  constexpr size_t kRun = size_t{1} << 24;
+  for (size_t start = head; start < bytes; start += kRun) {
+    const size_t end = bytes - start > kRun ? start + kRun : bytes;
+    uint32_t run = 0;
+    for (size_t i = start; i < end; ++i) {
+      const uint8_t v = filtered<type>(row[i], row[i - kBpp], above[i], above[i - kBpp]);
+      out[i] = v;
+      run += unsigned(std::abs(int(int8_t(v))));
+    }
+    sum += run;
+  }
+  return sum;
+}
+
+template <int type>
+void apply(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {
+  apply_and_score<type>(above, row, bytes, out);
+}
+
+void apply_type(int type, const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out) {
+  switch (type) {
+    case 0: std::memcpy(out, row, bytes); break;
+    case 1: apply<1>(above, row, bytes, out); break;
+    case 2: apply<2>(above, row, bytes, out); break;
+    case 3: apply<3>(above, row, bytes, out); break;
+    default: apply<4>(above, row, bytes, out); break;
+  }
+}
+
+}  // namespace
+
+void unpremultiply_row(const uint8_t* src, uint8_t* dst, uint32_t width) {
+  for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+    const unsigned a = src[3];
+    if (a == 0 || a == 255) {
+      std::memcpy(dst, src, 4);
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const unsigned v = (a / 2 + unsigned(src[k]) * 255u) / a;
+      dst[k] = uint8_t(v > 255 ? 255 : v);
+    }
+    dst[3] = uint8_t(a);
+  }
+}
+
+void filter_png_row(int filter, const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out,
+                    uint8_t* scratch) {
+  if (filter != kPngAdaptiveFilter) {
+    out[0] = uint8_t(filter);
+    apply_type(filter, above, row, bytes, out + 1);
+    return;
+  }
+  // Each candidate is scored while it is written to scratch; the best one so far is kept in out.
+  uint64_t best = apply_and_score<0>(above, row, bytes, out + 1);
+  int best_type = 0;
+  const auto consider = [&](int type, uint64_t sum) {
+    if (sum < best) {
+      best = sum;
+      best_type = type;
+      std::memcpy(out + 1, scratch, bytes);
+    }
+  };
+  consider(1, apply_and_score<1>(above, row, bytes, scratch));
+  consider(2, apply_and_score<2>(above, row, bytes, scratch));
+  consider(3, apply_and_score<3>(above, row, bytes, scratch));
+  consider(4, apply_and_score<4>(above, row, bytes, scratch));
+  out[0] = uint8_t(best_type);
+}
+
+}  // namespace lingban

@@ -1,0 +1,245 @@
+// The multi-core PNG encoder: files that libpng, zlib and our reader accept for sizes around the
+// piece boundaries and for every row filter, the same bytes on any thread count, and the pHYs
+// chunk of the paper sheets.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "raster/deflate_chunks.h"
+#include "raster/png_io.h"
+#include "raster/png_writer.h"
+#include "test_support.h"
+
+namespace lingban {
+namespace {
+
+using test::TempDir;
+
+// A premultiplied image with smooth areas, noise and transparent pixels, so that every filter
+// wins somewhere and the alpha conversion is exercised.
+Image test_image(uint32_t w, uint32_t h) {
+  Image im;
+  im.width = w;
+  im.height = h;
+  im.pixels.resize(size_t{w} * h * 4);
+  uint32_t state = 2463534242u;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = im.pixels.data() + (size_t{y} * w + x) * 4;
+      state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+      const uint8_t a = (x + y) % 7 == 0 ? 0 : (x % 5 == 0 ? 128 : 255);
+      const uint8_t base[3] = {uint8_t(x * 3 + y), uint8_t(y * 5), uint8_t((x / 8 + y / 8) % 2 ? state >> 24 : 200)};
+      for (int k = 0; k < 3; ++k) p[k] = uint8_t(base[k] * a / 255);
+      p[3] = a;
+    }
+  }
+  return im;
+}
+
+// What the file should hold: the straight-alpha pixels.
+std::vector<uint8_t> straight(const Image& im) {
+  std::vector<uint8_t> out(im.pixels.size());
+  for (uint32_t y = 0; y < im.height; ++y) unpremultiply_row(im.pixel(0, y), out.data() + size_t{y} * im.row_bytes(), im.width);
+  return out;
+}
+
+std::vector<uint8_t> encode(const Image& im, const PngOptions& options) {
+  std::vector<uint8_t> file;
+  const ErrorText err = encode_png(im, options, [&](std::span<const uint8_t> b) {
+    file.insert(file.end(), b.begin(), b.end());
+    return true;
+  });
+  EXPECT_EQ(err, "");
+  return file;
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+struct PngChunk {
+  std::string type;
+  std::vector<uint8_t> data;
+};
+
+// The chunks of a PNG file, checking the signature and every CRC on the way.
+std::vector<PngChunk> chunks_of(const std::vector<uint8_t>& file) {
+  std::vector<PngChunk> out;
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_TRUE(file.size() >= 8 && std::memcmp(file.data(), signature, 8) == 0);
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const uint32_t len = be32(&file[at]);
+    if (at + 12 + len > file.size()) {
+      ADD_FAILURE() << "chunk runs past the end";
+      break;
+    }
+    const uint32_t crc = uint32_t(crc32(0, &file[at + 4], 4 + len));
+    EXPECT_EQ(crc, be32(&file[at + 8 + len])) << "CRC of chunk at " << at;
+    out.push_back({std::string(reinterpret_cast<const char*>(&file[at + 4]), 4),
+                   std::vector<uint8_t>(file.begin() + long(at + 8), file.begin() + long(at + 8 + len))});
+    at += 12 + len;
+  }
+  return out;
+}
+
+// ---- Round trips ------------------------------------------------------------------------------
+
+TEST(PngWriter, RoundTripsAroundPieceBoundariesWithEveryFilter) {
+  struct Size {
+    uint32_t w, h;
+  };
+  const uint32_t w = 300;
+  const Size sizes[] = {
+      {1, 1}, {w, 1}, {w, png_piece_rows(w)}, {w, png_piece_rows(w) + 1}, {8192, png_piece_rows(8192) + 1},
+  };
+  for (const Size& s : sizes) {
+    const Image im = test_image(s.w, s.h);
+    const std::vector<uint8_t> want = straight(im);
+    for (int filter : {kPngAdaptiveFilter, 0, 1, 2, 3, 4}) {
+      PngOptions options;
+      options.filter = filter;
+      options.threads = 2;
+      const std::vector<uint8_t> file = encode(im, options);
+      const std::string what = std::to_string(s.w) + "×" + std::to_string(s.h) + " filter " + std::to_string(filter);
+
+      // libpng, which checks the CRCs and the zlib stream's checksum.
+      png_image img{};
+      img.version = PNG_IMAGE_VERSION;
+      ASSERT_TRUE(png_image_begin_read_from_memory(&img, file.data(), file.size())) << what << ": " << img.message;
+      img.format = PNG_FORMAT_RGBA;
+      std::vector<uint8_t> back(PNG_IMAGE_SIZE(img));
+      ASSERT_TRUE(png_image_finish_read(&img, nullptr, back.data(), 0, nullptr)) << what << ": " << img.message;
+      EXPECT_EQ(img.width, s.w) << what;
+      EXPECT_EQ(img.height, s.h) << what;
+      EXPECT_TRUE(back == want) << what;
+
+      // zlib on the joined IDAT data: one stream, the right length, a valid Adler-32; each
+      // row starts with the filter asked for.
+      std::vector<uint8_t> stream;
+      for (const PngChunk& c : chunks_of(file)) {
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+      }
+      const size_t stride = size_t{s.w} * 4 + 1;
+      std::vector<uint8_t> rows(stride * s.h + 1);
+      uLongf n = uLongf(rows.size());
+      ASSERT_EQ(uncompress(rows.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
+      EXPECT_EQ(n, stride * s.h) << what;
+      if (filter != kPngAdaptiveFilter) {
+        for (uint32_t y = 0; y < s.h; ++y) ASSERT_EQ(rows[y * stride], filter) << what << " row " << y;
+      }
+    }
+  }
+}
+
+TEST(PngWriter, OurReaderReadsWhatWriteWrote) {
+  TempDir dir;
+  const Image im = test_image(8192, png_piece_rows(8192) + 1);
+  const std::string path = dir.file("wide.png");
+  ASSERT_EQ(write_png(path, im, 0, 2), "");
+  Image back;
+  ASSERT_EQ(read_png(path, back), "");
+  EXPECT_EQ(back.width, im.width);
+  EXPECT_EQ(back.height, im.height);
+  EXPECT_TRUE(back.pixels == straight(im));
+}
+
+// Neither the thread count nor, when the picture comes strip by strip, the strip height changes
+// a byte.
+TEST(PngWriter, SameBytesOnAnyThreadCountAndStripHeight) {
+  const Image im = test_image(200, png_piece_rows(200) * 3 + 3);
+  PngOptions options;
+  options.threads = 1;
+  const std::vector<uint8_t> one = encode(im, options);
+  for (unsigned threads : {2u, 3u}) {
+    options.threads = threads;
+    EXPECT_TRUE(encode(im, options) == one) << threads << " threads";
+  }
+  for (uint32_t strip : {1u, 7u, png_piece_rows(200) + 1, im.height}) {
+    std::vector<uint8_t> file;
+    const ErrorText err = encode_png_strips(
+        im.width, im.height, strip, options,
+        [&](uint32_t y0, uint32_t y1, uint8_t* rows) {
+          std::memcpy(rows, im.pixel(0, y0), size_t{y1 - y0} * im.row_bytes());
+        },
+        [&](std::span<const uint8_t> b) {
+          file.insert(file.end(), b.begin(), b.end());
+          return true;
+        });
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(file == one) << "strips of " << strip << " rows";
+  }
+  size_t idats = 0;
+  for (const PngChunk& c : chunks_of(one)) idats += c.type == "IDAT";
+  EXPECT_EQ(idats, 4u + 1u);  // four pieces and the checksum
+}
+
+TEST(PngWriter, SinkFailureStopsTheFile) {
+  const Image im = test_image(200, png_piece_rows(200) * 4);
+  size_t calls = 0;
+  const ErrorText err = encode_png(im, PngOptions{0, 2}, [&](std::span<const uint8_t>) { return ++calls < 2; });
+  EXPECT_EQ(err, "write failed");
+  EXPECT_EQ(calls, 2u);  // the head, then the first piece; nothing after the refusal
+}
+
+// ---- Pieces of one zlib stream ------------------------------------------------------------------
+
+TEST(DeflatePieces, JoinIntoOneStreamWithTheWholeChecksum) {
+  std::vector<uint8_t> data(300000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 7) % 251 ^ (i >> 9));
+  for (size_t piece : {size_t{1000}, size_t{40000}, data.size()}) {
+    std::vector<uint8_t> stream;
+    const auto head = zlib_header(3);
+    stream.assign(head.begin(), head.end());
+    uint32_t adler = adler32_start();
+    for (size_t at = 0; at < data.size(); at += piece) {
+      const std::span<const uint8_t> all(data);
+      const std::span<const uint8_t> input = all.subspan(at, std::min(piece, data.size() - at));
+      std::vector<uint8_t> out;
+      ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= data.size(), 3, out));
+      stream.insert(stream.end(), out.begin(), out.end());
+      adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+    }
+    EXPECT_EQ(adler, adler32_of(adler32_start(), data));
+    for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
+    std::vector<uint8_t> back(data.size() + 1);
+    uLongf n = uLongf(back.size());
+    ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << piece;
+    back.resize(n);
+    EXPECT_TRUE(back == data) << piece;
+  }
+}
+
+// ---- Resolution ---------------------------------------------------------------------------------
+
+TEST(PngWriter, PhysOnlyWhenADensityIsGiven) {
+  EXPECT_EQ(png_pixels_per_metre(300), 11811u);
+  EXPECT_EQ(png_pixels_per_metre(0), 0u);
+  const Image im = test_image(3, 2);
+  for (uint32_t ppm : {0u, 11811u}) {
+    PngOptions options;
+    options.pixels_per_metre = ppm;
+    const std::vector<PngChunk> chunks = chunks_of(encode(im, options));
+    ASSERT_GE(chunks.size(), 4u);
+    EXPECT_EQ(chunks.front().type, "IHDR");
+    EXPECT_EQ(chunks.back().type, "IEND");
+    const PngChunk* phys = nullptr;
+    for (const PngChunk& c : chunks) {
+      if (c.type == "pHYs") phys = &c;
+    }
+    if (ppm == 0) {
+      EXPECT_EQ(phys, nullptr);
+      continue;
+    }
+    ASSERT_NE(phys, nullptr);
+    ASSERT_EQ(phys->data.size(), 9u);
+    EXPECT_EQ(be32(&phys->data[0]), ppm);
+    EXPECT_EQ(be32(&phys->data[4]), ppm);
+    EXPECT_EQ(phys->data[8], 1);  // metre
+    EXPECT_EQ(chunks[1].type, "pHYs");  // before the image data
+  }
+}
+
+}  // namespace
+}  // namespace lingban
