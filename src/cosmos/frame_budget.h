@@ -1,7 +1,7 @@
 // How finely the cosmos is painted. The cosmos is the costliest thing on screen: on a software
 // OpenGL renderer one full-screen frame of it can take most of a second, and the pointer then
-// waits for it. The frame budget watches how long each cosmos paint took (GPU time from a timer
-// query, in milliseconds) and chooses a resolution factor from a short ladder of steps: the
+// waits for it. The frame budget watches how long each cosmos paint took (in milliseconds; the
+// window measures it, see app/cosmos_layer.h) and chooses a resolution factor from a ladder: the
 // cosmos is then painted into an off-screen picture of (factor × width) × (factor × height)
 // pixels and stretched over its rectangle. A graphics card that paints the cosmos within the
 // budget keeps the factor at 1 and nothing changes.
