@@ -39,7 +39,8 @@ TEST(ExportPngDensity, A300DpiSheetCarries11811PixelsPerMetreAndTheScreenNone) {
   BoardSettings s(42);
   s.mode = LayoutMode::Single;
   const std::string sheet = dir.file("sheet.png");
-  ExportJob job = make_export_job(ExportKind::Png, sheet, board_for(s), s, test::kai_font(), false);
+  // An empty board: the density does not depend on what is drawn, and 300 dpi stays quick.
+  ExportJob job = make_export_job(ExportKind::Png, sheet, Board{}, s, test::kai_font(), false);
   job.dpi = 300;
   ASSERT_EQ(write_export(job).error, "");
   EXPECT_EQ(phys_of(sheet), 11811);
