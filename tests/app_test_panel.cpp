@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
@@ -280,6 +281,25 @@ TEST(WordFilesRow, FolderNamedWhenNotBesideTheProgram) {
   app.words.custom = true;
   EXPECT_EQ(word_sources_in_use_text(app.words, word_folder_elsewhere(app)),
             "目前用：自訂詞庫（" + dir.path().string() + " 裡的檔案）");
+}
+
+TEST(WordFilesRow, FolderShownShortUnderHome) {
+  struct Case {
+    const char* folder;
+    std::optional<fs::path> home;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/me/.local/share/lingban", fs::path("/home/me"), "~/.local/share/lingban"},
+      {"/home/me/.local/share/lingban", fs::path("/home/me/"), "~/.local/share/lingban"},
+      {"/home/me", fs::path("/home/me"), "~"},
+      {"/home/me2/data", fs::path("/home/me"), "/home/me2/data"},  // only whole folder names count
+      {"/x/data/lingban", fs::path("/home/me"), "/x/data/lingban"},
+      {"/x/data/lingban", std::nullopt, "/x/data/lingban"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(folder_for_display(c.folder, c.home), c.shown) << c.folder;
+  }
 }
 
 TEST(WordFilesRow, ExportTwiceThenReloadAndFallBack) {

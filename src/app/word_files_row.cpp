@@ -11,6 +11,7 @@
 #include "app/widgets.h"
 #include "gen/word_library.h"
 #include "platform/executable.h"
+#include "platform/home_folder.h"
 #include "platform/open_file.h"
 
 namespace lingban {
@@ -18,6 +19,13 @@ namespace lingban {
 std::filesystem::path word_folder_elsewhere(const App& app) {
   const std::filesystem::path folder = panel_data_folder(app);
   return folder == executable_folder() ? std::filesystem::path() : folder;
+}
+
+std::string folder_for_display(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& home) {
+  if (!home || home->empty()) return folder.string();
+  const std::filesystem::path rel = folder.lexically_normal().lexically_relative(home->lexically_normal());
+  if (rel.empty() || *rel.begin() == "..") return folder.string();
+  return rel == "." ? std::string("~") : "~/" + rel.string();
 }
 
 void export_word_files(App& app) {
@@ -40,12 +48,13 @@ void reload_word_files(App& app) {
 void draw_word_library_row(App& app) {
   if (widget::button(app.ui, "匯出詞庫來改")) export_word_files(app);
   const std::filesystem::path elsewhere = word_folder_elsewhere(app);
-  const std::string where = elsewhere.empty() ? std::string("exe 旁邊") : elsewhere.string();
+  const std::string shown = elsewhere.empty() ? std::string() : folder_for_display(elsewhere, home_folder());
+  const std::string where = elsewhere.empty() ? std::string("exe 旁邊") : shown;
   const std::string tip = "把內建詞庫存到 " + where + "，改好後程式會優先用你的版本";
   widget::tooltip(app.ui, tip.c_str(), false);
   ImGui::SameLine();
   if (widget::button(app.ui, "重新讀取")) reload_word_files(app);
-  widget::text(app.ui, word_sources_in_use_text(app.words, elsewhere));
+  widget::text(app.ui, word_sources_in_use_text(app.words, shown));
 }
 
 }  // namespace lingban

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace lingban {
 
@@ -13,6 +15,10 @@ struct App;
 // its XDG data folder), so that the row's texts can name it; empty when they live beside the
 // program.
 std::filesystem::path word_folder_elsewhere(const App& app);
+
+// A folder as the row shows it, short enough for the panel: inside `home` as "~/…" ("~" for home
+// itself), any other folder as it is.
+std::string folder_for_display(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& home);
 
 // "匯出詞庫來改".
 void export_word_files(App& app);
