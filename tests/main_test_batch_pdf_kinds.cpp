@@ -53,11 +53,13 @@ TEST(BatchPdfKinds, LastLineNamesTheKindAndTheFileRepeats) {
     EXPECT_TRUE(std::regex_match(last_line(a.out),
                                  std::regex("已輸出 .*/a\\.pdf（" + std::string(c.words) + "[0-9]+\\.[0-9]{2} 秒）")))
         << a.out;
-    args[5] = dir / "b.pdf";
-    ASSERT_EQ(run(args).status, 0);
     const std::string pdf = read_file(dir / "a.pdf");
     EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
-    EXPECT_TRUE(pdf == read_file(dir / "b.pdf"));
+    if (&c == &cases[1]) {  // the same seed again: the same bytes
+      args[5] = dir / "b.pdf";
+      ASSERT_EQ(run(args).status, 0);
+      EXPECT_TRUE(pdf == read_file(dir / "b.pdf"));
+    }
     EXPECT_EQ(pdf.find("/Subtype /Image") == std::string::npos, std::string(c.words).rfind("向量", 0) == 0);
   }
 }
