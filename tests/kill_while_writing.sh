@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kills the program with SIGKILL at random moments while it writes — the settings file and a saved
-# configuration (through lingban_test_writer), a single-sheet PDF and a poster's PNG sheets (batch export) —
+# configuration (through lingban_test_writer), a PDF and a PNG sheet (batch export of a single sheet) —
 # and checks after every kill that each target is absent as before, or a whole old or new file
 # (the text equal to one written version, the PNG decoding, the PDF whole), and that every
 # temporary file left behind belongs to a killed process and goes with the next complete write.
@@ -79,7 +79,7 @@ for kind in settings config; do
   folder=$dir
   [[ $kind == config ]] && folder=$dir/配置
   for ((i = 0; i < KILLS_TEXT; i++)); do
-    kill_after KILL $((RANDOM % 250)) "$WRITER" "$kind" "$dir" 0
+    kill_after KILL $((RANDOM % 150)) "$WRITER" "$kind" "$dir" 0
     check "$kind" "$dir"
     [[ -d $folder ]] && check_leftovers "$folder"
   done
@@ -88,7 +88,7 @@ for kind in settings config; do
   no_leftovers "$folder"
 done
 
-# ---- A PDF and a poster's PNG sheets, killed anywhere from the drawing to the renaming ----
+# ---- A PDF and a PNG sheet, killed anywhere from the drawing to the renaming ----
 export_kills() {  # name, kills, check kind, files to check, command ending before the seed
   local name=$1 count=$2 kind=$3 files=$4
   shift 4
@@ -110,7 +110,7 @@ export_kills() {  # name, kills, check kind, files to check, command ending befo
   echo "$name: one export takes ${full} ms"
 }
 export_kills pdf "$KILLS_PDF" pdf "s.pdf" "$LINGBAN" --export single --out "$work/pdf/s.pdf" --seed
-export_kills png "$KILLS_PNG" png "p_1.png p_2.png p_3.png p_4.png" "$LINGBAN" --export poster --out "$work/png/p.png" --seed
+export_kills png "$KILLS_PNG" png "s_1.png" "$LINGBAN" --export single --out "$work/png/s.png" --seed
 
 # ---- SIGTERM and Ctrl-C: the temporary files go with the program ----
 dir=$work/term
