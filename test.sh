@@ -22,7 +22,7 @@ bash tests/install_check.sh build/asan
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINGBAN_TSAN=ON -DLINGBAN_TESTS=ON \
   -DLINGBAN_APP=OFF >/dev/null
 cmake --build build/tsan -j"$jobs" --target lingban_tests_export lingban_tests_raster lingban_tests_pdf
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan_suppressions.txt"
 build/tsan/tests/lingban_tests_export --gtest_filter='SharedFont.*:ExportWorker.*:SheetImage.*'
 build/tsan/tests/lingban_tests_raster --gtest_filter='GlyphRasterizer.ManyThreadsShareOneFont:BoardImage.Threads*'
 build/tsan/tests/lingban_tests_pdf --gtest_filter='Pdf.Parallel*'

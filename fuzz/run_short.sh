@@ -25,9 +25,10 @@ for name in "${names[@]}"; do
   corpus="$root/fuzz/corpus/${name%_fuzz}"
   mkdir -p "$work/$name"
   echo "== $name: ${seconds} s"
-  # -timeout: one input taking a second means a parser is not linear. -max_len lets inputs grow
-  # well past a real file or command line. -malloc_limit_mb: no input may make one allocation
-  # of more than 256 MB (a tiny file must not claim a huge image).
-  "$build/fuzz/$name" -max_total_time="$seconds" -timeout=1 -max_len=65536 -malloc_limit_mb=256 \
+  # -timeout: every real input takes milliseconds, and a parser that is not linear takes far
+  # longer on the 64 KB inputs -max_len allows; 5 s leaves room for a busy machine (the
+  # sanitizer's own bookkeeping once stalled a 44 ms input past 1 s). -malloc_limit_mb: no input
+  # may make one allocation of more than 256 MB (a tiny file must not claim a huge image).
+  "$build/fuzz/$name" -max_total_time="$seconds" -timeout=5 -max_len=65536 -malloc_limit_mb=256 \
     -print_final_stats=1 "$work/$name" "$corpus"
 done

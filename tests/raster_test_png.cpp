@@ -1,9 +1,11 @@
 // PNG output: straight alpha, round trips, errors, and files replaced only when complete.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,6 +141,57 @@ TEST(Png, ReadingGarbageFailsWithAMessage) {
   Image out;
   const std::string err = read_png(path, out);
   EXPECT_EQ(err.rfind("無法讀取 ", 0), 0u) << err;
+}
+
+// A PNG that states a size and holds no pixels: signature, IHDR (8-bit grey and alpha), an IDAT
+// of an empty zlib stream and IEND, with their CRCs; 65 bytes.
+std::string header_only_png(uint32_t width, uint32_t height) {
+  const auto be32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+  };
+  const auto chunk = [&](std::string& out, const std::string& type_and_data) {
+    be32(out, static_cast<uint32_t>(type_and_data.size() - 4));
+    out += type_and_data;
+    const auto* bytes = reinterpret_cast<const Bytef*>(type_and_data.data());
+    be32(out, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(type_and_data.size()))));
+  };
+  std::string ihdr = "IHDR";
+  be32(ihdr, width);
+  be32(ihdr, height);
+  ihdr += std::string("\x08\x04\x00\x00\x00", 5);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, ihdr);
+  chunk(png, std::string("IDAT\x78\x9c\x03\x00\x00\x00\x00\x01", 12));
+  chunk(png, "IEND");
+  return png;
+}
+
+// A file far too small for the size its header states is refused before the image is made
+// (the fuzzer's find: 87 bytes stating 9218 × 9986 had the reader clear 368 MB), from memory and
+// from a file alike; real files, however well they compress, still read.
+TEST(Png, AFileTooSmallForItsStatedSizeIsRefusedAtOnce) {
+  const std::string tiny = header_only_png(9218, 9986);
+  Image out;
+  const std::string from_memory =
+      read_png_bytes(reinterpret_cast<const uint8_t*>(tiny.data()), tiny.size(), out);
+  EXPECT_EQ(from_memory, "無法讀取 PNG：檔案只有 65 位元組，裝不下 9218 × 9986 像素的圖");
+  EXPECT_EQ(out.width, 0u);
+
+  TempDir dir;
+  const std::string path = dir.file("tiny.png");
+  ASSERT_EQ(write_file_replacing(path, tiny), "");
+  EXPECT_EQ(read_png(path, out), "無法讀取 " + path + "：檔案只有 65 位元組，裝不下 9218 × 9986 像素的圖");
+
+  // One colour compresses about as well as anything: 2048 × 2048 of it still reads.
+  const Image white = render_board(Board{}, OutlineSource{}, screen_style(1, 0.35f, 1.0f), 0, 0, 1, 2048, 2048);
+  const std::string big = dir.file("white.png");
+  ASSERT_EQ(write_png(big, white), "");
+  std::printf("[ white 2048 x 2048 ] %ju bytes\n", static_cast<uintmax_t>(fs::file_size(big)));
+  ASSERT_EQ(read_png(big, out), "");
+  EXPECT_EQ(out.width, 2048u);
+  const std::string bytes = test::read_file(big);
+  ASSERT_EQ(read_png_bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out), "");
+  EXPECT_EQ(out.height, 2048u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/parallel_for.h"
@@ -68,9 +69,19 @@ uint32_t png_pixels_per_metre(float dpi) {
 
 namespace {
 
+// Whether `stored_bytes` of PNG file can hold a width × height image at all. Deflate packs at
+// most about 1032 bytes into one, and the smallest rows a PNG stores are one bit a pixel plus a
+// filter byte; a file below that is cut short or lies about its size, and must not make the
+// reader allocate (and clear) the whole image first: 87 bytes could otherwise ask for 368 MB.
+bool can_hold(uint64_t stored_bytes, uint32_t width, uint32_t height) {
+  const uint64_t least_rows = uint64_t{height} * (1 + (uint64_t{width} + 7) / 8);
+  return stored_bytes >= least_rows / 1032;
+}
+
 // Finishes a read begun by png_image_begin_read_from_file or _from_memory; `source` names the
-// input in the error text.
-std::string finish_read(png_image& img, bool begun, const std::string& source, Image& out) {
+// input in the error text, `stored_bytes` is the size of the file.
+std::string finish_read(png_image& img, bool begun, const std::string& source, uint64_t stored_bytes,
+                        Image& out) {
   if (!begun) {
     std::string message = img.message;
     png_image_free(&img);
@@ -80,6 +91,11 @@ std::string finish_read(png_image& img, bool begun, const std::string& source, I
   if (std::string err = image_memory_error(img.width, img.height); !err.empty()) {
     png_image_free(&img);
     return "無法讀取 " + source + "：" + err;
+  }
+  if (!can_hold(stored_bytes, img.width, img.height)) {
+    png_image_free(&img);
+    return "無法讀取 " + source + "：檔案只有 " + std::to_string(stored_bytes) + " 位元組，裝不下 " +
+           std::to_string(img.width) + " × " + std::to_string(img.height) + " 像素的圖";
   }
   Image result;
   result.width = img.width;
@@ -101,14 +117,16 @@ std::string read_png(const std::string& path, Image& out) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   const bool begun = png_image_begin_read_from_file(&img, path.c_str()) != 0;
-  return finish_read(img, begun, path, out);
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);  // unknown: no limit from it
+  return finish_read(img, begun, path, ec ? UINT64_MAX : static_cast<uint64_t>(size), out);
 }
 
 std::string read_png_bytes(const uint8_t* data, size_t size, Image& out) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   const bool begun = png_image_begin_read_from_memory(&img, data, size) != 0;
-  return finish_read(img, begun, "PNG", out);
+  return finish_read(img, begun, "PNG", size, out);
 }
 
 }  // namespace lingban

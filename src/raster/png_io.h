@@ -33,7 +33,8 @@ namespace lingban {
 uint32_t png_pixels_per_metre(float dpi);
 
 // Reads any PNG into 8-bit RGBA exactly as stored in the file (straight alpha, not
-// premultiplied). Empty on success, else the error text.
+// premultiplied). Empty on success, else the error text ("無法讀取 {path}：{reason}"). A file too
+// small to hold the size its header states is refused before the image is allocated.
 [[nodiscard]] ErrorText read_png(const std::string& path, Image& out);
 // The same for a PNG file held in memory (`size` bytes at `data`); the error text names it "PNG".
 [[nodiscard]] ErrorText read_png_bytes(const uint8_t* data, size_t size, Image& out);
