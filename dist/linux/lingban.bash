@@ -18,7 +18,7 @@ _lingban() {
   local options='--help --version --selftest
     --mode --circle-page --fullscreen --cosmos --halo --halo-len --paper --shot --shot-delay
     --export --out --seed --a3 --grid --daily --radical --fill --no-coin --arrange --circle
-    --w --h --font --center-mm --fixed --text'
+    --w --h --font --center-mm --fixed --text --vector --one-page'
   mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
 }
 complete -F _lingban lingban
