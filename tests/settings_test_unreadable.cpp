@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,12 @@ std::string kept(int n) {
   return n > 1 ? name + "." + std::to_string(n) : name;
 }
 
+// The whole literal, NUL bytes included.
+template <size_t N>
+std::string raw(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 struct Bytes {
   const char* what;
   std::string bytes;
@@ -34,9 +41,9 @@ std::vector<Bytes> cases() {
   return {
       {"Latin-1 é", "# 澄曜-雲箋靈板 設定\nfont=Caf\xE9\ngap=2\n", true},
       {"Big5 comment", "# \xB3\x5D\xA9\x77\ngap=2\n", true},
-      {"UTF-16 with its byte-order mark", std::string("\xFF\xFEg\0a\0p\0=\0" "2\0\n\0", 16), true},
-      {"UTF-16 without a byte-order mark", std::string("g\0a\0p\0=\0" "2\0\n\0", 12), true},
-      {"a NUL byte", std::string("gap=2\n\0\n", 8), true},
+      {"UTF-16 with its byte-order mark", raw("\xFF\xFEg\0a\0p\0=\0" "2\0\n\0"), true},
+      {"UTF-16 without a byte-order mark", raw("g\0a\0p\0=\0" "2\0\n\0"), true},
+      {"a NUL byte", raw("gap=2\n\0\n"), true},
       {"unknown keys and bad values", "colour=blue\ngap=lots\nmode=Single\n", false},
       {"UTF-8 byte-order mark and CR LF", "\xEF\xBB\xBFgap=2\r\n", false},
       {"empty", "", false},
