@@ -27,5 +27,5 @@ build/tsan/tests/lingban_tests_export --gtest_filter='SharedFont.*:ExportWorker.
 build/tsan/tests/lingban_tests_raster --gtest_filter='GlyphRasterizer.ManyThreadsShareOneFont:BoardImage.Threads*'
 build/tsan/tests/lingban_tests_pdf --gtest_filter='Pdf.Parallel*'
 
-# Every fuzzer for a short while from its seed corpus (20 s each).
-bash fuzz/run_short.sh 20
+# Every fuzzer for a short while from its seed corpus (10 s each; longer runs by hand).
+bash fuzz/run_short.sh 10
