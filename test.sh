@@ -19,8 +19,9 @@ bash tests/install_check.sh build/asan
 # ThreadSanitizer on the tests where threads share one font: an export beside the preview while
 # the font is swapped, many threads on one glyph cache, banded drawing, PDF sheets on several
 # threads. Its own build folder, no window and no AddressSanitizer (the two do not mix).
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINGBAN_TSAN=ON -DLINGBAN_TESTS=ON \
-  -DLINGBAN_APP=OFF >/dev/null
+# -O1 -g1: the level ThreadSanitizer is meant for, and a minute quicker to build than -O2 -g.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLINGBAN_TSAN=ON -DLINGBAN_TESTS=ON -DLINGBAN_APP=OFF >/dev/null
 cmake --build build/tsan -j"$jobs" --target lingban_tests_export lingban_tests_raster lingban_tests_pdf
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan_suppressions.txt"
 build/tsan/tests/lingban_tests_export --gtest_filter='SharedFont.*:ExportWorker.*:SheetImage.*'
