@@ -3,7 +3,10 @@
 #pragma once
 
 #include "gen/word_library.h"
+#include "layout/placement.h"
+#include "platform/display.h"
 #include "raster/glyph_rasterizer.h"
+#include "settings/board_settings.h"
 
 namespace lingban::test {
 
@@ -15,6 +18,11 @@ inline const FontHandle& kai_font() {
 inline const WordLibrary& builtin_words() {
   static const WordLibrary words = builtin_word_sources();
   return words;
+}
+
+// The board of `s` in its own mode, with the shared font and word library.
+inline Board board_for(const BoardSettings& s) {
+  return place_board(s, s.mode, builtin_words(), has_glyph_query(*kai_font()), screen_px_per_mm());
 }
 
 }  // namespace lingban::test

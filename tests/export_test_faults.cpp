@@ -25,16 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-Board board_for(const BoardSettings& s) {
-  return place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
-}
-
 ExportJob job_for(ExportKind kind, const std::string& path, uint64_t seed, LayoutMode mode = LayoutMode::Poster) {
   BoardSettings s(seed);
   s.mode = mode;
   s.screen_w = 320;
   s.screen_h = 200;
-  ExportJob job = make_export_job(kind, path, board_for(s), s, test::kai_font(), false);
+  ExportJob job = make_export_job(kind, path, test::board_for(s), s, test::kai_font(), false);
   job.dpi = 20;  // small sheets keep the test quick
   job.threads = 2;
   return job;

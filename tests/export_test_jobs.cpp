@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 using test::TempDir;
 
-Board board_for(const BoardSettings& s) {
-  return place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
-}
-
 BoardSettings settings_for(LayoutMode mode) {
   BoardSettings s(42);
   s.mode = mode;
@@ -178,7 +174,7 @@ TEST(ExportMessages, JobStyleFollowsTheProduct) {
 TEST(ExportWorker, PosterPngWritesFourNumberedSheets) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Poster);
-  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "碟仙大圓盤_A4x4.png").string(), board_for(s), s,
+  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "碟仙大圓盤_A4x4.png").string(), test::board_for(s), s,
                                   test::kai_font(), false);
   job.dpi = 20;  // small sheets keep the test quick; the naming does not depend on it
   const std::string message = run_export_job(job);
@@ -201,7 +197,7 @@ TEST(ExportWorker, SingleSheetPngUsesTheChosenNameExactly) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Single);
   const std::string path = (dir.path() / "my board").string();  // no extension: used as given
-  ExportJob job = make_export_job(ExportKind::Png, path, board_for(s), s, test::kai_font(), false);
+  ExportJob job = make_export_job(ExportKind::Png, path, test::board_for(s), s, test::kai_font(), false);
   job.dpi = 20;
   EXPECT_EQ(run_export_job(job), "已存檔：" + path);
   Image img;
@@ -212,7 +208,7 @@ TEST(ExportWorker, SingleSheetPngUsesTheChosenNameExactly) {
 TEST(ExportWorker, BatchNamingNumbersEvenALoneSheet) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Single);
-  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "X.PNG").string(), board_for(s), s, test::kai_font(), false);
+  ExportJob job = make_export_job(ExportKind::Png, (dir.path() / "X.PNG").string(), test::board_for(s), s, test::kai_font(), false);
   job.dpi = 20;
   job.number_every_sheet = true;
   job.threads = 3;
@@ -226,7 +222,7 @@ TEST(ExportWorker, BatchNamingNumbersEvenALoneSheet) {
 // The one sheet image: the same pixels as the sheets of render_pages, whatever the thread count.
 TEST(SheetImage, MatchesRenderPagesOnAnyThreadCount) {
   const BoardSettings s = settings_for(LayoutMode::Poster);
-  const Board board = board_for(s);
+  const Board board = test::board_for(s);
   const std::vector<PageImage> pages = render_pages(board, 0.35f, false, false, *test::kai_font(), 12);
   ASSERT_EQ(pages.size(), 4u);
   for (unsigned threads : {1u, 3u}) {
@@ -244,7 +240,7 @@ TEST(ExportWorker, ScreenPngHasTheBoardSizeAndTransparentPaperAtZero) {
   TempDir dir;
   BoardSettings s = settings_for(LayoutMode::Screen);
   s.paper = 0;
-  const Board board = board_for(s);
+  const Board board = test::board_for(s);
   const std::string path = (dir.path() / "screen.png").string();
   EXPECT_EQ(run_export_job(make_export_job(ExportKind::ScreenPng, path, board, s, test::kai_font(), false)),
             "已存檔：" + path);
@@ -259,7 +255,7 @@ TEST(ExportWorker, PdfHoldsOnePagePerSheet) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Poster);
   const std::string path = (dir.path() / "poster.pdf").string();
-  ExportJob job = make_export_job(ExportKind::Pdf, path, board_for(s), s, test::kai_font(), false);
+  ExportJob job = make_export_job(ExportKind::Pdf, path, test::board_for(s), s, test::kai_font(), false);
   job.dpi = 20;
   EXPECT_EQ(run_export_job(job), "已存檔：" + path);
   const std::string pdf = test::read_file(path);
@@ -271,7 +267,7 @@ TEST(ExportWorker, PdfHoldsOnePagePerSheet) {
 TEST(ExportWorker, FailuresBecomeMessagesAndKeepTheOldFile) {
   TempDir dir;
   const BoardSettings s = settings_for(LayoutMode::Single);
-  const Board board = board_for(s);
+  const Board board = test::board_for(s);
   // A folder that does not exist.
   const std::string missing = (dir.path() / "nope" / "a.png").string();
   ExportJob png = make_export_job(ExportKind::Png, missing, board, s, test::kai_font(), false);

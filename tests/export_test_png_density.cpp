@@ -30,10 +30,6 @@ int64_t phys_of(const std::string& path) {
   return u32(at + 4);
 }
 
-Board board_for(const BoardSettings& s) {
-  return place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
-}
-
 TEST(ExportPngDensity, A300DpiSheetCarries11811PixelsPerMetreAndTheScreenNone) {
   test::TempDir dir;
   BoardSettings s(42);
@@ -49,7 +45,7 @@ TEST(ExportPngDensity, A300DpiSheetCarries11811PixelsPerMetreAndTheScreenNone) {
   s.screen_w = 320;
   s.screen_h = 200;
   const std::string screen = dir.file("screen.png");
-  ASSERT_EQ(write_export(make_export_job(ExportKind::ScreenPng, screen, board_for(s), s, test::kai_font(), false)).error,
+  ASSERT_EQ(write_export(make_export_job(ExportKind::ScreenPng, screen, test::board_for(s), s, test::kai_font(), false)).error,
             "");
   EXPECT_EQ(phys_of(screen), -1);
 }

@@ -28,8 +28,7 @@ TEST(SharedFont, ExportPreviewAndFontSwapRunTogether) {
   s.mode = LayoutMode::Screen;
   s.screen_w = 480;
   s.screen_h = 320;
-  const Board board =
-      place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
+  const Board board = test::board_for(s);
   const auto render_preview = [&](const GlyphRasterizer& font, const BoardStyle& style) {
     return render_board(board, font, style, 0, 0, 0.5f, 240, 160);
   };

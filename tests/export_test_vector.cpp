@@ -28,8 +28,7 @@ BoardSettings settings_for(LayoutMode mode) {
 
 ExportJob pdf_job(const std::string& path, LayoutMode mode, bool vector, bool one_page) {
   const BoardSettings s = settings_for(mode);
-  const Board board =
-      place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
+  const Board board = test::board_for(s);
   ExportJob job = make_export_job(ExportKind::Pdf, path, board, s, test::kai_font(), false);
   job.vector = vector;
   job.one_page = one_page;

@@ -44,10 +44,6 @@ BoardSettings single_with_circles() {
   return s;
 }
 
-Board board_for(const BoardSettings& s) {
-  return place_board(s, s.mode, test::builtin_words(), has_glyph_query(*test::kai_font()), screen_px_per_mm());
-}
-
 std::string write_bytes(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = (dir.path() / name).string();
   EXPECT_TRUE(test::write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
@@ -103,7 +99,7 @@ std::set<char32_t> board_chars(const Board& board) {
 
 TEST(VectorPdf, PosterIsCleanHasNoImagesAndEveryCharacterIsText) {
   TempDir dir;
-  const Board board = board_for(poster_settings(false));
+  const Board board = test::board_for(poster_settings(false));
   const std::string path =
       write_bytes(dir, "v.pdf", render_vector_pdf(board, 0.35f, pdf_page_specs(false, false, false, 300), *test::kai_font()));
   const test::RunResult check = tool("qpdf", {"--check", path});
@@ -159,7 +155,7 @@ TEST(VectorPdf, PagesMatchTheRasterSheetsAt300Dpi) {
   for (const Case& c : {Case{"poster", poster_settings(false)}, Case{"single", single_with_circles()}}) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const Board board = board_for(c.settings);
+    const Board board = test::board_for(c.settings);
     const bool single = c.settings.mode == LayoutMode::Single;
     const std::string path = write_bytes(
         dir, "v.pdf", render_vector_pdf(board, 0.35f, pdf_page_specs(false, single, false, 300), *test::kai_font()));
@@ -183,7 +179,7 @@ TEST(OnePagePdf, PosterOnOnePageOfItsFullSizeDiscWholeAndCentred) {
                         Case{false, false, "1190.55 x 1683.78 pts"}}) {
     SCOPED_TRACE(std::string(c.a3 ? "A1" : "A2") + (c.vector ? " vector" : " raster"));
     TempDir dir;
-    const Board board = board_for(poster_settings(c.a3));
+    const Board board = test::board_for(poster_settings(c.a3));
     const std::vector<uint8_t> bytes =
         c.vector ? render_vector_pdf(board, 0.35f, pdf_page_specs(c.a3, false, true, 300), *test::kai_font())
                  : render_poster_page_pdf(board, 0.35f, c.a3, outline_source(*test::kai_font()), 50);
@@ -237,7 +233,7 @@ TEST(OnePagePdf, MemoryCheckNamesTheSize) {
 // ---- Bytes ---------------------------------------------------------------------------------------
 
 TEST(VectorPdf, SameBoardSameBytesWithoutDatesOrIds) {
-  const Board board = board_for(poster_settings(false));
+  const Board board = test::board_for(poster_settings(false));
   for (bool one_page : {false, true}) {
     const auto specs = pdf_page_specs(false, false, one_page, 300);
     const std::vector<uint8_t> a = render_vector_pdf(board, 0.35f, specs, *test::kai_font());

@@ -16,40 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(Environment, VariablesSetEmptyOrMissing) {
   {
-    ScopedVariable v("LINGBAN_TEST_VARIABLE", "雲箋");
+    ScopedEnv v("LINGBAN_TEST_VARIABLE", "雲箋");
     EXPECT_EQ(environment_variable("LINGBAN_TEST_VARIABLE"), std::optional<std::string>("雲箋"));
   }
   {
-    ScopedVariable v("LINGBAN_TEST_VARIABLE", "");
+    ScopedEnv v("LINGBAN_TEST_VARIABLE", "");
     EXPECT_EQ(environment_variable("LINGBAN_TEST_VARIABLE"), std::optional<std::string>(""));
   }
-  ScopedVariable v("LINGBAN_TEST_VARIABLE", nullptr);
+  ScopedEnv v("LINGBAN_TEST_VARIABLE", nullptr);
   EXPECT_EQ(environment_variable("LINGBAN_TEST_VARIABLE"), std::nullopt);
 }
 
@@ -63,8 +41,8 @@ TEST(Environment, AWindowSystemIsAnnouncedByANonEmptyDisplayVariable) {
       {nullptr, nullptr, false}, {"", "", false}, {":0", nullptr, true}, {nullptr, "wayland-0", true}, {"", "w", true},
   };
   for (const Case& c : cases) {
-    ScopedVariable x("DISPLAY", c.x11);
-    ScopedVariable w("WAYLAND_DISPLAY", c.wayland);
+    ScopedEnv x("DISPLAY", c.x11);
+    ScopedEnv w("WAYLAND_DISPLAY", c.wayland);
     EXPECT_EQ(display_announced(), c.announced) << (c.x11 ? c.x11 : "-") << " " << (c.wayland ? c.wayland : "-");
   }
 }
@@ -90,7 +68,7 @@ TEST(Environment, ProgramsAreFoundInAbsoluteFoldersInOrder) {
   EXPECT_EQ(find_in_search_path("a:./b", "tool"), std::nullopt);
   fs::current_path(here);
 
-  ScopedVariable p("PATH", path.c_str());
+  ScopedEnv p("PATH", path.c_str());
   EXPECT_EQ(find_in_search_path("tool"), std::optional<fs::path>(a / "tool"));
 }
 

@@ -43,29 +43,7 @@ TEST(UserDirs, ParsingFollowsTheFileFormat) {
   EXPECT_EQ(parse_user_dir("XDG_DOCUMENTS_DIR=\"/abs\"", "XDG_DOCUMENTS_DIR", std::nullopt), fs::path("/abs"));
 }
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(UserDirs, TheFileIsFoundInTheConfigFolder) {
   test::TempDir dir;
@@ -78,7 +56,7 @@ TEST(UserDirs, TheFileIsFoundInTheConfigFolder) {
 
   ScopedEnv h("HOME", home.string());
   {
-    ScopedEnv c("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv c("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(user_dir("XDG_PICTURES_DIR"), home / "圖片");
     EXPECT_EQ(user_dir("XDG_DOCUMENTS_DIR"), std::nullopt);
   }
