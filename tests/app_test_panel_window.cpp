@@ -273,6 +273,20 @@ class PanelWindowTest : public ::testing::Test {
   }
 
   Image window_picture() { return screen_.grab(0, 0, WIN_W, WIN_H); }
+
+  // The window's picture as soon as it shows what `shows` looks for, at most 60 seconds; the last
+  // picture taken when it never does (the caller's check then fails on it). A loaded machine may
+  // take several frames to act on clicks and scrolls, so checks wait for what they check.
+  template <typename Shows>
+  Image picture_when(Shows shows) {
+    Image img = window_picture();
+    const auto t0 = Clock::now();
+    while (!shows(img) && Clock::now() - t0 < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      img = window_picture();
+    }
+    return img;
+  }
   Image preview_picture() { return screen_.grab(PANEL_W + 20, 20, WIN_W - PANEL_W - 40, WIN_H - 80); }
 
   void keep(const Image& img, const std::string& name) {
@@ -336,7 +350,8 @@ TEST_F(PanelWindowTest, PanelOfEachProductIsDrawn) {
     }
     EXPECT_TRUE(gold) << c.name;
     scroll_panel(true);
-    const Image bottom = window_picture();
+    const Image bottom = picture_when(
+        [&](const Image& img) { return find_button_from_bottom(img, 30, 216, 168, 76, 30).has_value(); });
     keep(bottom, std::string("panel_") + c.name + "_bottom.png");
     // The big gold output button ("列印" or "開始全螢幕") is near the bottom.
     EXPECT_TRUE(find_button_from_bottom(bottom, 30, 216, 168, 76, 30).has_value()) << c.name;
@@ -349,7 +364,8 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   s.mode = LayoutMode::Single;
   start(s);
   scroll_panel(true);
-  const Image win = window_picture();
+  const Image win = picture_when(
+      [&](const Image& img) { return find_button_from_bottom(img, 30, 216, 168, 76, 30).has_value(); });
   keep(win, "new_batch_before.png");
   // From the bottom: the gold "列印" button, then, above it, the 30-point "換一批字（重新隨機）".
   const std::optional<int> print_y = find_button_from_bottom(win, 30, 216, 168, 76, 30);
@@ -398,7 +414,8 @@ TEST_F(PanelWindowTest, SaveDialogErrorLineKeepsBothButtonsInTheCard) {
   fs::create_directories(dir_ / "home");
   start(s, {}, {"PATH=" + (dir_ / "bin").string(), "HOME=" + (dir_ / "home").string()});
   scroll_panel(true);
-  const Image panel = window_picture();
+  const Image panel = picture_when(
+      [&](const Image& img) { return find_button_from_bottom(img, 30, 216, 168, 76, 30).has_value(); });
   // "存成 PDF…" is the first plain button under the gold "列印".
   const std::optional<int> print_y = find_button_from_bottom(panel, 30, 216, 168, 76, 30);
   ASSERT_TRUE(print_y.has_value());
@@ -406,6 +423,8 @@ TEST_F(PanelWindowTest, SaveDialogErrorLineKeepsBothButtonsInTheCard) {
   ASSERT_TRUE(pdf_y.has_value());
   ASSERT_GT(*pdf_y, *print_y);
   click(40, *pdf_y);
+  // Type only once the dialog's card is there: keys sent before it opens go to the panel.
+  picture_when([](const Image& img) { return first_row_with(img, 100, 600, 680, 106, 82, 38, 24, 40).has_value(); });
   settle();
   xdotool({"key", "ctrl+a", "BackSpace"});
   xdotool({"type", "--delay", "30", "nofolder/board"});
@@ -413,7 +432,8 @@ TEST_F(PanelWindowTest, SaveDialogErrorLineKeepsBothButtonsInTheCard) {
   xdotool({"key", "Return"});
   xdotool({"mousemove", "1200", "5"});
   settle();
-  const Image shot = window_picture();
+  const Image shot =
+      picture_when([](const Image& img) { return first_row_with(img, 200, 330, 950, 224, 96, 96, 30, 8).has_value(); });
   keep(shot, "save_dialog_error.png");
 
   // The card spans x 320..960 (640 points, centred). Top to bottom inside it: the red error line
