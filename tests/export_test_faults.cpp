@@ -1,9 +1,13 @@
 // Exports and settings under faults: a poster's PNG sheets replace their files all together or
 // not at all, and a full disk (a file-size limit) gives the error text, keeps the old files and
 // leaves no temporary file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,6 +65,49 @@ TEST(PosterSheets, ASheetThatCannotBeWrittenKeepsEveryOldSheet) {
   ASSERT_EQ(write_export(job_for(ExportKind::Png, dir / "X.png", 2)).error, "");
   for (size_t i : {0, 1, 3}) EXPECT_NE(test::read_file(files[i]), old[i]) << files[i];
   EXPECT_EQ(dir.entries(), 4u);
+}
+
+// A sheet whose name leads to a device or a pipe could only be written into, never replaced
+// together with the others: the poster is refused before any sheet is touched.
+TEST(PosterSheets, ASheetLeadingToADeviceOrPipeIsRefusedBeforeAnySheetIsWritten) {
+  struct Case {
+    const char* what;
+    bool device;  // a copy of /dev/full, else a FIFO
+    bool linked;  // X_4.png is a link to it, else X_4.png is it
+  };
+  const Case cases[] = {{"pipe", false, false}, {"link to a pipe", false, true}, {"full device", true, false},
+                        {"link to a full device", true, true}};
+  for (const Case& c : cases) {
+    if (c.device && ::geteuid() != 0) continue;  // mknod needs root
+    TempDir dir;
+    fs::create_directory(dir.path() / "staging");
+    const test::ScopedEnv tmpdir("TMPDIR", (dir.path() / "staging").string());
+    const std::vector<std::string> files = sheet_files(dir);
+    ASSERT_EQ(write_export(job_for(ExportKind::Png, dir / "X.png", 1)).error, "") << c.what;
+    std::vector<std::string> old;
+    for (const std::string& f : files) old.push_back(test::read_file(f));
+    fs::remove(files[3]);
+    const std::string node = c.linked ? dir / "node" : files[3];
+    if (c.device) {
+      ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << c.what;
+    } else {
+      ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0) << c.what;
+    }
+    if (c.linked) fs::create_symlink("node", files[3]);
+    // A reader is there already, so a write into the pipe never waits.
+    const int reader = c.device ? -1 : ::open(node.c_str(), O_RDONLY | O_NONBLOCK);
+    const ExportOutcome out = write_export(job_for(ExportKind::Png, dir / "X.png", 2));
+    char byte = 0;
+    if (reader >= 0) {
+      EXPECT_LE(::read(reader, &byte, 1), 0) << c.what << ": the pipe was written into";
+      ::close(reader);
+    }
+    EXPECT_EQ(out.error, "無法建立 " + files[3] + "：裝置或管線無法和其他檔案一起換上，所以一個檔案也沒有寫入")
+        << c.what;
+    for (size_t i : {0, 1, 2}) EXPECT_TRUE(test::read_file(files[i]) == old[i]) << c.what << ": " << files[i] << " changed";
+    EXPECT_EQ(dir.entries(), c.linked ? 6u : 5u) << c.what;  // the sheets, the node, "staging"
+    EXPECT_TRUE(fs::is_empty(dir.path() / "staging")) << c.what;
+  }
 }
 
 // Runs `write` with files limited to `bytes` (SIGXFSZ ignored, so a write past it fails with

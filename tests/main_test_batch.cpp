@@ -1,6 +1,7 @@
 // Batch export from the command line: the report, the files, determinism, and bad input.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_text.h"
 #include "raster/png_io.h"
 #include "test_support.h"
 
@@ -186,6 +188,58 @@ TEST(Batch, WriteFailuresAreReported) {
   EXPECT_EQ(f.status, 1);
   EXPECT_TRUE(has_line_starting(f.out, "失敗：無法建立 ")) << f.out;
   EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
+}
+
+// Standard output as the output ("-" as Unix tools take it, its names under /dev and /proc, or
+// the very file it was sent to): the file holds the PDF alone and the report goes to standard
+// error.
+TEST(Batch, OutputOnStandardOutputKeepsTheReportOutOfIt) {
+  TempDir dir;
+  const std::string sent_to = dir / "stdout.pdf";
+  for (const std::string& out : {std::string("-"), std::string("/dev/stdout"), std::string("/proc/self/fd/1"), sent_to}) {
+    test::RunOptions options;
+    options.cwd = dir.path().string();
+    options.out_file = sent_to;
+    options.err_file = dir / "stderr.txt";
+    const RunResult r = test::run_program(LINGBAN_EXE, {"--export", "single", "--out", out, "--seed", "4"}, options);
+    const std::string pdf = read_file(sent_to), report = read_file(dir / "stderr.txt");
+    EXPECT_EQ(r.status, 0) << out << ": " << report;
+    EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u) << out;
+    EXPECT_TRUE(pdf.ends_with("%%EOF\n")) << out;
+    EXPECT_EQ(pdf.find("已輸出"), std::string::npos) << out;
+    EXPECT_EQ(pdf.find("前 120 字："), std::string::npos) << out;
+    EXPECT_TRUE(has_line_starting(report, "前 120 字：")) << out << ": " << report;
+    EXPECT_TRUE(has_line_starting(report, "已輸出 " + out + "（")) << out << ": " << report;
+    EXPECT_EQ(dir.entries(), 2u) << out;  // no file named "-", no temporary file
+  }
+}
+
+// A reader that goes away: the program is not ended by SIGPIPE but says it failed, with status
+// 1, and leaves no temporary file, whether the output or the report went into that pipe.
+TEST(Batch, ReaderThatClosesThePipeIsAFailure) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "tmp");
+  struct Case {
+    std::vector<std::string> args;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {{"--export", "single", "--out", "-", "--seed", "5"}, "失敗：無法建立 /dev/stdout：" + error_text(EPIPE)},
+      {{"--export", "screen", "--w", "320", "--h", "240", "--out", dir / "s.png"}, "失敗：無法寫出報告：" + error_text(EPIPE)},
+  };
+  for (const Case& c : cases) {
+    test::RunOptions options;
+    options.cwd = dir.path().string();
+    options.out_broken_pipe = true;
+    options.err_file = dir / "stderr.txt";
+    options.env = {{"TMPDIR", dir / "tmp"}};
+    const RunResult r = test::run_program(LINGBAN_EXE, c.args, options);
+    const std::string report = read_file(dir / "stderr.txt");
+    EXPECT_EQ(r.status, 1) << c.args[3] << ": " << report;
+    EXPECT_TRUE(has_line_starting(report, c.failure)) << report;
+    EXPECT_EQ(dir.entries(), 2u) << c.args[3];  // "tmp" and stderr.txt: nothing written, nothing left
+    EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << c.args[3];
+  }
 }
 
 TEST(Batch, ImpossibleImageSizeFailsFast) {

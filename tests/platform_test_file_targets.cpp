@@ -1,15 +1,22 @@
 // Writing to outputs that are not plain files: symbolic links (the file they point to is
 // replaced, the link stays), dangling links (their target is created), devices and pipes (written
-// straight into, their errors reported), for every writer of platform/file_io.h.
+// straight into, their errors reported), for every writer of platform/file_io.h. In a folder
+// everybody may write into and with the sticky bit (as /tmp), links, pipes and devices another
+// user put there are refused, as the kernel's protected_symlinks and protected_fifos would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/error_text.h"
 #include "platform/file_io.h"
@@ -129,6 +136,126 @@ TEST_P(FileTargets, FolderAndLinkLoopAreRefused) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder.ini"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "folder.ini"));
   EXPECT_EQ(dir.entries(), 4u);
+}
+
+// The account that plays the other local user; its entries need root to be made.
+struct OtherUser {
+  uid_t uid;
+  gid_t gid;
+};
+std::optional<OtherUser> nobody() {
+  const passwd* pw = ::getpwnam("nobody");
+  if (!pw) return std::nullopt;
+  return OtherUser{pw->pw_uid, pw->pw_gid};
+}
+
+// A new folder of `mode` (01777: shared with the sticky bit, as /tmp) owned by `owner`.
+fs::path make_folder(const fs::path& path, mode_t mode, uid_t owner) {
+  fs::create_directory(path);
+  EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+  EXPECT_EQ(::lchown(path.c_str(), owner, owner == 0 ? 0 : gid_t(-1)), 0);
+  return path;
+}
+
+// The text naming an entry refused because another user planted it in a shared folder.
+std::string planted_link_text(const std::string& entry) {
+  return entry + " 是別的使用者放在大家都能寫入的資料夾裡的連結，為了安全不跟著寫入";
+}
+std::string planted_stream_text(const std::string& entry) {
+  return entry + " 是別的使用者放在大家都能寫入的資料夾裡的管線或裝置，為了安全不寫入";
+}
+
+TEST_P(FileTargets, LinksInASharedFolderAreFollowedOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  const auto other = nobody();
+  ASSERT_TRUE(other);
+  TempDir dir;
+  const fs::path hidden = make_folder(dir.path() / "private", 0700, 0);
+  const fs::path secret = hidden / "secret.ini";
+  const fs::path shared = make_folder(dir.path() / "shared", 01777, 0);
+  const fs::path theirs = make_folder(dir.path() / "theirs", 01777, other->uid);  // the folder's owner plants
+  const fs::path open = make_folder(dir.path() / "open", 0777, 0);                // no sticky bit
+  const auto plant = [&](const fs::path& link, const fs::path& to, uid_t owner) {
+    fs::create_symlink(to, link);
+    ASSERT_EQ(::lchown(link.c_str(), owner, gid_t(-1)), 0);
+  };
+  plant(shared / "by_nobody.ini", secret, other->uid);
+  plant(shared / "mine.ini", secret, 0);
+  plant(theirs / "by_owner.ini", secret, other->uid);
+  plant(open / "by_nobody.ini", secret, other->uid);
+  // Every hop counts: my link leads to another user's.
+  plant(shared / "chain.ini", "by_nobody.ini", 0);
+  struct Case {
+    fs::path link;
+    fs::path refused_hop;  // empty: followed
+  };
+  const Case cases[] = {
+      {shared / "by_nobody.ini", shared / "by_nobody.ini"},
+      {shared / "chain.ini", shared / "by_nobody.ini"},
+      {shared / "mine.ini", {}},
+      {theirs / "by_owner.ini", {}},
+      {open / "by_nobody.ini", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(test::write_file(secret, "secret"));
+    const ErrorText e = GetParam().write(c.link.string(), "overwritten");
+    EXPECT_TRUE(is_link(c.link)) << c.link;
+    if (c.refused_hop.empty()) {
+      EXPECT_EQ(e, "") << c.link;
+      EXPECT_EQ(test::read_file(secret), "overwritten") << c.link;
+    } else {
+      EXPECT_NE(e.find(planted_link_text(c.refused_hop.string())), std::string::npos) << c.link << ": " << e;
+      EXPECT_EQ(test::read_file(secret), "secret") << c.link;
+    }
+  }
+  for (const fs::path& folder : {hidden, shared, theirs, open}) EXPECT_EQ(temp_files_in(folder), 0u) << folder;
+}
+
+TEST_P(FileTargets, PipesAndDevicesPlantedInASharedFolderAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's pipe or device needs root";
+  const auto other = nobody();
+  ASSERT_TRUE(other);
+  TempDir dir;
+  const fs::path shared = make_folder(dir.path() / "shared", 01777, 0);
+  const fs::path theirs = make_folder(dir.path() / "theirs", 01777, other->uid);
+  const fs::path staging = make_folder(dir.path() / "staging", 0700, 0);
+  const test::ScopedEnv tmpdir("TMPDIR", staging.string());  // where the group stages for a pipe
+  struct Case {
+    fs::path entry;
+    bool device;  // a copy of /dev/null, else a FIFO
+    uid_t owner;
+    bool refused;
+  };
+  const Case cases[] = {
+      {shared / "their_pipe.ini", false, other->uid, true},
+      {shared / "their_null.ini", true, other->uid, true},
+      {shared / "my_pipe.ini", false, 0, false},
+      {theirs / "owners_pipe.ini", false, other->uid, false},
+  };
+  for (const Case& c : cases) {
+    if (c.device) {
+      ASSERT_EQ(::mknod(c.entry.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(c.entry.c_str(), 0666), 0);
+    }
+    ASSERT_EQ(::lchown(c.entry.c_str(), c.owner, gid_t(-1)), 0);
+    // A reader is there already, so a write into the pipe never waits.
+    const int reader = c.device ? -1 : ::open(c.entry.c_str(), O_RDONLY | O_NONBLOCK);
+    const ErrorText e = GetParam().write(c.entry.string(), "bytes");
+    std::string received;
+    char buf[64];
+    for (ssize_t n; reader >= 0 && (n = ::read(reader, buf, sizeof buf)) > 0;) received.append(buf, size_t(n));
+    if (reader >= 0) ::close(reader);
+    if (c.refused) {
+      EXPECT_NE(e.find(planted_stream_text(c.entry.string())), std::string::npos) << c.entry << ": " << e;
+      EXPECT_EQ(received, "") << c.entry;
+    } else {
+      EXPECT_EQ(e, "") << c.entry;
+      EXPECT_EQ(received, "bytes") << c.entry;
+    }
+  }
+  EXPECT_EQ(temp_files_in(shared), 0u);
+  EXPECT_EQ(temp_files_in(staging), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileTargets, ::testing::ValuesIn(WRITERS),

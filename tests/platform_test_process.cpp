@@ -1,5 +1,8 @@
 // Child processes, exclusive file creation, file mapping and memory figures.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/mapped_file.h"
 #include "platform/memory.h"
+#include "platform/open_temp_files.h"
 #include "platform/temp_folder.h"
 
 namespace lingban {
@@ -45,6 +49,32 @@ TEST(ChildProcess, LargeOutputDoesNotBlockTheProgram) {
   const ChildStatus s = wait_for(child);
   EXPECT_EQ(s.kind, ChildStatus::Kind::Exited);
   EXPECT_EQ(child.output().size(), 300000u);
+}
+
+// The program ignores SIGPIPE and SIGXFSZ; a program it starts gets their usual actions back, as
+// programs expect ("yes | head" in a script ends quietly). The mask of ignored signals is read
+// from the child's own /proc status.
+TEST(ChildProcess, StartsWithTheUsualSignalActions) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    install_temp_file_cleanup();
+    ChildProcess child;
+    if (child.start({"/bin/grep", "^SigIgn:", "/proc/self/status"}) != 0) ::_exit(2);
+    if (wait_for(child).kind != ChildStatus::Kind::Exited) ::_exit(3);
+    const std::string line = child.output();
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) ::_exit(4);
+    const unsigned long long ignored = std::stoull(line.substr(colon + 1), nullptr, 16);
+    const auto bit = [](int sig) { return 1ull << (sig - 1); };
+    struct sigaction own {};
+    ::sigaction(SIGPIPE, nullptr, &own);
+    if (own.sa_handler != SIG_IGN) ::_exit(5);  // this program does ignore it
+    ::_exit((ignored & (bit(SIGPIPE) | bit(SIGXFSZ))) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ChildProcess, StartFailuresAndTermination) {

@@ -92,6 +92,12 @@ struct RunOptions {
   std::function<void()> in_child;
   // A file to read standard input from (empty: shared with this program).
   std::string stdin_file;
+  // Standard output into this file (created or emptied) instead of the returned text.
+  std::string out_file;
+  // Standard output into a pipe whose reading end is already closed (a reader that went away).
+  bool out_broken_pipe = false;
+  // Standard error into this file (created or emptied); wins over `err`.
+  std::string err_file;
 };
 
 // Runs `exe` with the arguments, waits for it and collects its standard output.
@@ -115,6 +121,21 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
       if (null >= 0) dup2(null, 2);
     } else if (options.err == RunOptions::Stderr::Merge) {
       dup2(1, 2);
+    }
+    if (!options.out_file.empty()) {
+      const int out = open(options.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) _exit(126);
+      dup2(out, 1);
+    } else if (options.out_broken_pipe) {
+      int gone[2];
+      if (pipe(gone) != 0) _exit(126);
+      close(gone[0]);
+      dup2(gone[1], 1);
+    }
+    if (!options.err_file.empty()) {
+      const int err = open(options.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0) _exit(126);
+      dup2(err, 2);
     }
     if (!options.stdin_file.empty()) {
       const int in = open(options.stdin_file.c_str(), O_RDONLY);

@@ -62,6 +62,7 @@ ErrorText shown_as(ErrorText error, const std::string& staging, const std::strin
 // The sheets replace their files all together or not at all: each is written to a staging file
 // beside its target, and only when every sheet was written are they renamed over the targets
 // (one after the other at the very end, so two exports at once hardly ever mix their sheets).
+// Sheets whose names lead to a device or pipe are refused before any is drawn.
 // Sheets are drawn side by side as the thread budget allows, each worker keeping its own outline
 // cache; every sheet is tried, and the first failure in sheet order is reported.
 ExportOutcome write_sheet_pngs(const ExportJob& job) {
@@ -77,6 +78,8 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
   for (size_t i = 0; i < count; ++i) {
     if (ErrorText err = group.add(targets[i], staging[i]); !err.empty()) return failed(err);
   }
+  // A sheet that leads to a device or pipe could not be replaced together with the others.
+  if (ErrorText err = group.all_or_nothing_error(); !err.empty()) return failed(err);
   const OutlineSource outlines = outline_source(*job.font);
   std::vector<std::unique_ptr<GlyphPaths>> paths(split.at_once);
   std::vector<ErrorText> errors(count);

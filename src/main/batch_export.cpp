@@ -1,6 +1,7 @@
 // Batch export: one board from the default settings and the command line, written through the
 // export pipeline (export/export_job.h) as PNG sheets, one PDF document or one screen PNG, with a
-// short report on standard output. run_batch_export goes through the numbered steps below.
+// short report on standard output (on standard error when the output is standard output: "-"
+// or a name of the same file). run_batch_export goes through the numbered steps below.
 #include "main/batch_export.h"
 
 #include <algorithm>
@@ -21,7 +22,9 @@
 #include "main/circle_option.h"
 #include "main/options.h"
 #include "pdf/poster_page_pdf.h"
+#include "platform/error_text.h"
 #include "platform/file_io.h"
+#include "platform/output_target.h"
 #include "platform/parallel_for.h"
 #include "platform/program_folder.h"
 #include "raster/image.h"
@@ -152,9 +155,32 @@ ErrorText request_memory_error(const BatchRequest& r, LayoutMode mode, const std
 // The report's end after a failure: the notes not yet shown, then "失敗：…"; exit status 1.
 int report_failure(const std::vector<std::string>& notes, const std::string& error) {
   say_all(notes);
-  say("失敗：" + error + "\n");
-  std::fflush(stdout);
+  say_failure(error);
   return 1;
+}
+
+// "-" names standard output, as for Unix tools; written through its name under /dev.
+constexpr std::string_view STANDARD_OUTPUT_NAME = "-";
+constexpr std::string_view STANDARD_OUTPUT_PATH = "/dev/stdout";
+
+std::string output_path(const std::string& out) {
+  return out == STANDARD_OUTPUT_NAME ? std::string(STANDARD_OUTPUT_PATH) : out;
+}
+
+// Whether a file the export writes is standard output itself: then the report must not go there.
+bool writes_standard_output(const std::string& out, LayoutMode mode) {
+  if (out == STANDARD_OUTPUT_NAME || is_standard_output(out)) return true;
+  if (mode == LayoutMode::Screen || !ends_with_png(out)) return false;
+  for (const std::string& sheet : numbered_png_paths(out, sheet_count(mode == LayoutMode::Single))) {
+    if (is_standard_output(sheet)) return true;
+  }
+  return false;
+}
+
+// "失敗：無法寫出報告：{reason}" when the report could not be written (its reader closed the pipe).
+ErrorText report_error_text() {
+  const int e = report_write_error();
+  return e == 0 ? ErrorText() : "無法寫出報告：" + error_text(e);
 }
 
 // Steps 7 and 8: the board, and a note when the asked centre circle did not fit.
@@ -213,9 +239,9 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   const std::optional<std::string> out = option_value(args, "--out");
   if (!out) {
     say("缺少 --out\n");
-    std::fflush(stdout);
     return 2;
   }
+  report_on_standard_error(writes_standard_output(*out, mode));
 
   // 2, 3, 4. The settings, then the arrangement pattern.
   BatchRequest request = read_request(mode, args);
@@ -265,17 +291,19 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
 
   // 12. Must-appear statistics.
   if (!library.must_appear.empty()) say(must_appear_line(library, board, text, request.s));
-  std::fflush(stdout);
+  // Nobody reads the report any more: nothing is written.
+  if (ErrorText e = report_error_text(); !e.empty()) return report_failure({}, e);
 
   // 13, 14. The output.
-  const ExportOutcome written = write_output(*out, mode, request, board, font->rasterizer);
+  const ExportOutcome written = write_output(output_path(*out), mode, request, board, font->rasterizer);
   if (!written.error.empty()) return report_failure({}, written.error);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
   // A vector or one-page PDF is named before the seconds: "已輸出 x.pdf（向量，整張一頁，0.21 秒）".
   const std::string words = export_kind_words(written.vector, written.one_page);
   say("已輸出 " + *out + "（" + (words.empty() ? "" : words + "，") + fixed_decimals(double(ns.count()) / 1e9, 2) +
       " 秒）\n");
-  std::fflush(stdout);
+  // The files are written, but the run did not end as asked if its report was lost.
+  if (ErrorText e = report_error_text(); !e.empty()) return report_failure({}, e);
   return 0;
 }
 

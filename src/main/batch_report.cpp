@@ -1,6 +1,7 @@
 #include "main/batch_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -10,10 +11,34 @@
 
 namespace lingban {
 
-void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+namespace {
+
+std::FILE* report_stream = stdout;
+int first_write_error = 0;
+
+}  // namespace
+
+void report_on_standard_error(bool on) { report_stream = on ? stderr : stdout; }
+
+void say(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), report_stream) == text.size();
+  if ((std::fflush(report_stream) != 0 || !written) && first_write_error == 0) first_write_error = errno != 0 ? errno : EIO;
+}
 
 void say_all(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) say(line);
+}
+
+int report_write_error() { return first_write_error; }
+
+void say_failure(const std::string& error) {
+  const std::string line = "失敗：" + error + "\n";
+  say(line);
+  if (first_write_error != 0 && report_stream == stdout) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 namespace {

@@ -72,9 +72,20 @@ int ChildProcess::start(const std::vector<std::string>& args, const ChildOptions
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  // This program ignores SIGPIPE and SIGXFSZ (install_temp_file_cleanup); the child starts with
+  // their usual actions, as programs expect.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t usual;
+  sigemptyset(&usual);
+  sigaddset(&usual, SIGPIPE);
+  sigaddset(&usual, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attr, &usual);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int rc = options.search_path ? ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                                     : ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = options.search_path ? ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ)
+                                     : ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (options.capture_output) ::close(fds[1]);
   if (rc != 0) {

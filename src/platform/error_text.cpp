@@ -44,6 +44,8 @@ const char* known_text(int e) {
       return "檔案太大";
     case ENOMEM:
       return "記憶體不足";
+    case EPIPE:
+      return "讀取的一方已經關閉管線";
     default:
       return nullptr;
   }

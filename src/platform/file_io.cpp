@@ -95,27 +95,36 @@ void abandon_output(OutputFile& out) {
   out.rename_to.clear();
 }
 
-// Opens `path` for writing. 0 or the errno. `refuse_read_only`: a regular target the user may not
-// write stays untouched, although its folder would allow a rename.
-int open_output(const std::string& path, bool refuse_read_only, OutputFile& out) {
+// Opens the device or pipe a target writes straight into: as cp does, truncating (a pipe waits
+// for a reader). The entry resolve_output examined is opened without following a link, so a link
+// put in its place since then is not followed unchecked. A descriptor or the errno.
+int open_write_through(const OutputTarget& target) {
+  const int nofollow = target.through_descriptor ? 0 : O_NOFOLLOW;
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | nofollow);
+  return fd >= 0 ? fd : -errno;
+}
+
+// Opens `path` for writing. Empty, or the reason it cannot be written (output_refusal's text).
+// `refuse_read_only`: a regular target the user may not write stays untouched, although its
+// folder would allow a rename.
+ErrorText open_output(const std::string& path, bool refuse_read_only, OutputFile& out) {
   abandon_output(out);
   const OutputTarget target = resolve_output(path);
-  if (target.error != 0) return target.error;
+  if (target.error != 0) return output_refusal(target);
   if (target.way == OutputWay::WriteThrough) {
-    // As cp does: truncate and write into the existing device or pipe (a pipe waits for a reader).
-    const int fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return errno;
+    const int fd = open_write_through(target);
+    if (fd < 0) return error_text(-fd);
     out.fd = fd;
-    return 0;
+    return {};
   }
   if (refuse_read_only && target.exists && ::access(target.path.c_str(), W_OK) != 0 && errno != ENOENT) {
-    return errno;
+    return error_text(errno);
   }
-  if (const int e = create_temp_file(folder_of(target.path), 0666, out); e != 0) return e;
+  if (const int e = create_temp_file(folder_of(target.path), 0666, out); e != 0) return error_text(e);
   // Keep the permissions of the file being replaced.
   if (target.exists) (void)::fchmod(out.fd, target.mode);
   out.rename_to = target.path;
-  return 0;
+  return {};
 }
 
 // Syncs, closes and renames. 0 or the errno, after abandoning the output.
@@ -155,7 +164,7 @@ int finish_output(OutputFile& out) {
 
 ErrorText write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
   OutputFile out;
-  if (const int e = open_output(target.string(), false, out); e != 0) return error_text(e);
+  if (ErrorText e = open_output(target.string(), false, out); !e.empty()) return e;
   if (const int e = write_all(out.fd, bytes.data(), bytes.size()); e != 0) {
     abandon_output(out);
     return error_text(e);
@@ -177,8 +186,10 @@ ReplacingFile::~ReplacingFile() { discard(); }
 
 void ReplacingFile::discard() { abandon_output(out_); }
 
-void ReplacingFile::fail(int errnum) {
-  if (error_.empty()) error_ = "無法建立 " + target_ + "：" + error_text(errnum);
+void ReplacingFile::fail(int errnum) { fail_because(error_text(errnum)); }
+
+void ReplacingFile::fail_because(const ErrorText& reason) {
+  if (error_.empty()) error_ = "無法建立 " + target_ + "：" + reason;
   discard();
 }
 
@@ -191,8 +202,8 @@ ErrorText ReplacingFile::open(const std::string& path) {
     fail(path.empty() ? ENOENT : EISDIR);
     return error_;
   }
-  if (const int e = open_output(path, true, out_); e != 0) {
-    fail(e);
+  if (ErrorText e = open_output(path, true, out_); !e.empty()) {
+    fail_because(e);
     return error_;
   }
   return {};
@@ -258,7 +269,7 @@ ErrorText OutputGroup::add(const std::string& target, std::string& staging) {
   const auto refuse = [&](int e) { return "無法建立 " + target + "：" + error_text(e); };
   if (target.empty() || target.back() == '/') return refuse(target.empty() ? ENOENT : EISDIR);
   const OutputTarget where = resolve_output(target);
-  if (where.error != 0) return refuse(where.error);
+  if (where.error != 0) return "無法建立 " + target + "：" + output_refusal(where);
   Entry entry;
   entry.shown = target;
   std::filesystem::path folder = folder_of(target);
@@ -269,6 +280,7 @@ ErrorText OutputGroup::add(const std::string& target, std::string& staging) {
     entry.mode = where.mode;
     folder = folder_of(where.path);
   } else {
+    entry.write_into = where;
     // A device's folder (/dev) is no place for files: stage in the system's temporary folder.
     std::error_code ec;
     folder = std::filesystem::temp_directory_path(ec);
@@ -286,15 +298,14 @@ ErrorText OutputGroup::add(const std::string& target, std::string& staging) {
 
 namespace {
 
-// Copies the file at `from` into the device or pipe at `to`; 0 or the errno.
-int copy_into(const std::string& from, const std::string& to) {
+// Copies the file at `from` into the device or pipe `to`; 0 or the errno.
+int copy_into(const std::string& from, const OutputTarget& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int out = open_write_through(to);
   if (out < 0) {
-    const int e = errno;
     ::close(in);
-    return e;
+    return -out;
   }
   int err = 0;
   char buf[65536];
@@ -312,7 +323,16 @@ int copy_into(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+ErrorText OutputGroup::all_or_nothing_error() const {
+  if (entries_.size() < 2) return {};
+  for (const Entry& e : entries_) {
+    if (e.rename_to.empty()) return "無法建立 " + e.shown + "：裝置或管線無法和其他檔案一起換上，所以一個檔案也沒有寫入";
+  }
+  return {};
+}
+
 ErrorText OutputGroup::publish() {
+  if (ErrorText refused = all_or_nothing_error(); !refused.empty()) return refused;
   // Everything is on the disk before the first rename, so the renames follow each other closely.
   for (const Entry& e : entries_) {
     const int fd = ::open(e.staging.c_str(), O_RDONLY | O_CLOEXEC);
@@ -325,7 +345,8 @@ ErrorText OutputGroup::publish() {
     if (e.keep_mode) (void)::chmod(e.staging.c_str(), e.mode);
   }
   for (Entry& e : entries_) {
-    const int err = e.rename_to.empty() ? copy_into(e.staging, e.shown) : (::rename(e.staging.c_str(), e.rename_to.c_str()) == 0 ? 0 : errno);
+    const int err = e.rename_to.empty() ? copy_into(e.staging, e.write_into)
+                                        : (::rename(e.staging.c_str(), e.rename_to.c_str()) == 0 ? 0 : errno);
     if (err != 0) return "無法建立 " + e.shown + "：" + error_text(err);
     if (e.rename_to.empty()) ::unlink(e.staging.c_str());
     forget_temp_file(e.slot);

@@ -7,7 +7,10 @@
 // the open ones once install_temp_file_cleanup() ran (platform/open_temp_files.h).
 // The target is examined as platform/output_target.h says: a symbolic link is followed (the file
 // it points to is replaced, the link stays), and a device, pipe or /dev/stdout is written
-// straight into, reporting its write errors ("/dev/full" fails with the disk-full reason).
+// straight into, reporting its write errors ("/dev/full" fails with the disk-full reason); a
+// link, pipe or device another user left in a shared folder such as /tmp is refused with
+// output_refusal's text. A pipe whose reader is gone fails with EPIPE's text once SIGPIPE is
+// ignored (install_temp_file_cleanup, platform/open_temp_files.h).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "platform/error_text.h"
+#include "platform/output_target.h"
 
 namespace lingban {
 
@@ -58,6 +62,7 @@ class ReplacingFile {
  private:
   bool flush_buffer();
   void fail(int errnum);
+  void fail_because(const ErrorText& reason);
   void discard();
 
   OutputFile out_;
@@ -72,8 +77,11 @@ class ReplacingFile {
 
 // Files that replace their targets together or not at all. Each target gets a staging file in
 // its folder (a temporary file, removed by the same rules; for a device or pipe, in the system's
-// temporary folder), which any writer that takes a path then fills; publish() renames them all over their targets only when every one was written.
-// A group dropped without publish() removes its staging files and leaves every target as it was.
+// temporary folder), which any writer that takes a path then fills; publish() renames them all
+// over their targets only when every one was written. A device or pipe can only be written
+// into, never replaced together with other files: a group of several targets with one of them
+// is refused (all_or_nothing_error) before anything is written. A group dropped without
+// publish() removes its staging files and leaves every target as it was.
 class OutputGroup {
  public:
   OutputGroup() = default;
@@ -85,8 +93,13 @@ class OutputGroup {
   // "無法建立 {target}：{reason}": the target is a folder or read-only, or its folder is missing
   // or not writable.
   [[nodiscard]] ErrorText add(const std::string& target, std::string& staging);
-  // Moves every staging file onto its target, in the order added (copying into a target that is
-  // a device or pipe). Empty on success, else the first error text; a rename that fails after
+  // Empty when publish() can replace the targets added so far together, else
+  // "無法建立 {target}：裝置或管線無法和其他檔案一起換上，所以一個檔案也沒有寫入" naming the first
+  // target that is a device or pipe in a group of more than one. Asked before filling the
+  // staging files; publish() asks it again before touching any target.
+  [[nodiscard]] ErrorText all_or_nothing_error() const;
+  // Moves every staging file onto its target, in the order added (copying into a lone target
+  // that is a device or pipe). Empty on success, else the first error text; a rename that fails after
   // others succeeded cannot undo them (both stay in the same folder, so this needs the folder to
   // change under the program).
   [[nodiscard]] ErrorText publish();
@@ -96,7 +109,8 @@ class OutputGroup {
     std::string shown;    // the target as given
     std::string staging;  // the file being filled
     int slot = -1;
-    std::string rename_to;  // empty: copy into `shown`, which is a device or pipe
+    std::string rename_to;  // empty: copy into `write_into`, a device or pipe
+    OutputTarget write_into;
     bool keep_mode = false;
     unsigned mode = 0;
   };

@@ -82,6 +82,7 @@ void install_temp_file_cleanup() {
   install_for(SIGTERM);
   install_for(SIGINT);
   (void)::signal(SIGXFSZ, SIG_IGN);
+  (void)::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace lingban

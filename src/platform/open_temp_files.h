@@ -19,9 +19,11 @@ int remove_noted_temp_files();
 
 // Installs handlers for SIGTERM and SIGINT that remove the noted files and then end the process
 // by the same signal, so the exit status is the usual one. A signal the process ignores (as under
-// nohup) stays ignored. Also ignores SIGXFSZ, so a write past the file-size limit (ulimit -f)
-// fails with EFBIG and is reported like a full disk, its temporary file removed, instead of
-// ending the program. Calling it again changes nothing.
+// nohup) stays ignored. Also ignores SIGXFSZ and SIGPIPE, so a write past the file-size limit
+// (ulimit -f) fails with EFBIG and is reported like a full disk, and a write into a pipe whose
+// reader went away fails with EPIPE, each reported as a failure with its temporary files
+// removed, instead of ending the program. Child processes start with both signals' usual
+// actions again (platform/child_process.h). Calling it again changes nothing.
 void install_temp_file_cleanup();
 
 }  // namespace lingban

@@ -3,13 +3,25 @@
 // replaced (or created, for a dangling link) and the link stays; anything else that exists and is
 // not a folder (a device such as /dev/null or /dev/full, a pipe, /dev/stdout) is written straight
 // into, as cp does.
+//
+// A folder everybody may write into and with the sticky bit (the system's temporary folder) is
+// shared with other users, who may leave links, pipes or devices there for someone else's program
+// to write through. Such an entry is used only where the kernel itself would allow it
+// (protected_symlinks, protected_fifos): when it belongs to the user running the program or to
+// the folder's owner. Otherwise the output is refused, at whatever hop of a chain of links the
+// entry lies.
 #pragma once
 
 #include <string>
 
+#include "platform/error_text.h"
+
 namespace lingban {
 
 enum class OutputWay : unsigned char { Replace, WriteThrough };
+
+// What made an output refused although the system would have allowed it.
+enum class Planted : unsigned char { None, Link, PipeOrDevice };
 
 struct OutputTarget {
   OutputWay way = OutputWay::Replace;
@@ -18,11 +30,27 @@ struct OutputTarget {
   bool exists = false;  // Replace: a regular file is there now
   unsigned mode = 0;    // its permission bits when it exists
   // 0, or the errno that forbids writing at all: EISDIR for a folder, ELOOP for a loop of links,
-  // ENOENT for an empty path, or the failure of examining the path.
+  // ENOENT for an empty path, EACCES for an entry another user planted (below), or the failure
+  // of examining the path.
   int error = 0;
+  // WriteThrough: `path` names an open descriptor (/dev/stdout, /proc/self/fd/1) and must be
+  // opened through its links; any other path is the device or pipe itself, opened without
+  // following a link.
+  bool through_descriptor = false;
+  // A link, pipe or device another user put into a shared folder (error is EACCES), and its path.
+  Planted planted = Planted::None;
+  std::string planted_path;
 };
 
 // Examines `path` (no file is opened or changed).
 OutputTarget resolve_output(const std::string& path);
+
+// Why a target with an error cannot be written, for "無法建立 {path}：{reason}": the system's
+// reason, or for a planted entry "{entry} 是別的使用者放在大家都能寫入的資料夾裡的連結，為了安全不跟著寫入"
+// ("…的管線或裝置，為了安全不寫入" for a pipe or device).
+ErrorText output_refusal(const OutputTarget& target);
+
+// True when `path` leads to the very file, pipe or terminal standard output is open on.
+bool is_standard_output(const std::string& path);
 
 }  // namespace lingban

@@ -3,11 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "cosmos/shader_source.h"
 #include "pdf/pdf_writer.h"
-#include "platform/executable.h"
 #include "platform/temp_folder.h"
 #include "raster/board_image.h"
 #include "raster/page_images.h"
@@ -53,16 +51,14 @@ PixelCounts count_character_pixels(const Image& img, const Board& board) {
   return n;
 }
 
-// Writes the image as PNG to a temporary file and reads it back; the file is removed. Empty on
-// success, else the reason.
+// Writes the image as PNG into a private temporary folder and reads it back; the folder is
+// removed. Empty on success, else the reason.
 std::string png_round_trip(const Image& img, Image& back) {
-  const std::filesystem::path path = temp_folder() / ("lingban-selftest-" + std::to_string(process_id()) + ".png");
-  std::string err = write_png(path.string(), img);
-  if (!err.empty()) return err;  // nothing of ours is left behind
-  err = read_png(path.string(), back);
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  return err;
+  PrivateTempFolder scratch;
+  if (std::string err = scratch.make("lingban-selftest-"); !err.empty()) return err;
+  const std::string path = (scratch.path() / "check.png").string();
+  if (std::string err = write_png(path, img); !err.empty()) return err;
+  return read_png(path, back);
 }
 
 }  // namespace
