@@ -10,9 +10,8 @@
 # The program needs no other files at run time: its word library, common characters and notice
 # text are compiled in (cmake/embed.cmake). The target lingban_desktop_files builds everything
 # here; it is part of the default build.
-include(GNUInstallDirs)
-
-set(LINGBAN_APP_ID "io.github.lingban.Lingban")
+# GNUInstallDirs and LINGBAN_APP_ID come from the top-level CMakeLists.txt: the program itself
+# recognises an installed copy by the menu entry installed here (src/platform/program_folder.cpp).
 set(lingban_dist ${CMAKE_BINARY_DIR}/dist)
 
 configure_file(${CMAKE_SOURCE_DIR}/dist/linux/lingban.desktop.in ${lingban_dist}/${LINGBAN_APP_ID}.desktop @ONLY)

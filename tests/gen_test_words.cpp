@@ -79,17 +79,29 @@ TEST(WordLibraryParse, Table) {
   }
 }
 
-TEST(WordLibraryParse, ByteOrderMarkAndCrLfParseLikePlainText) {
+TEST(WordLibraryParse, ByteOrderMarkAndEveryLineEndParseLikePlainText) {
   const std::string plain = "# 頭\n@家人 生活\n父母，兄弟\n@@媽祖\n\n@動物\n小狗 貓咪\n";
-  std::string dos;
-  for (char ch : plain) {
-    if (ch == '\n') dos += '\r';
-    dos += ch;
-  }
+  const std::string common = "# 的一是\n天地\n# 人\n玄黃\n";
+  // Each line end replaced by CR LF (Windows) or a lone CR (old Mac editors).
+  const auto with_line_end = [](const std::string& text, std::string_view end) {
+    std::string out;
+    for (char ch : text) {
+      if (ch == '\n') {
+        out += end;
+      } else {
+        out += ch;
+      }
+    }
+    return out;
+  };
   const WordLibrary a = parse_word_library(plain);
   EXPECT_EQ(describe(a), "家人*:父母 兄弟|動物:小狗 貓咪!媽祖");
+  EXPECT_EQ(word_to_utf8(parse_common_chars(common)), "天地玄黃");
   EXPECT_EQ(describe(parse_word_library("\xEF\xBB\xBF" + plain)), describe(a));
-  EXPECT_EQ(describe(parse_word_library("\xEF\xBB\xBF" + dos)), describe(a));
+  for (std::string_view end : {"\r\n", "\r"}) {
+    EXPECT_EQ(describe(parse_word_library("\xEF\xBB\xBF" + with_line_end(plain, end))), describe(a)) << end.size();
+    EXPECT_EQ(word_to_utf8(parse_common_chars(with_line_end(common, end))), "天地玄黃") << end.size();
+  }
 }
 
 TEST(WordLibraryParse, MalformedBytesDoNotBreakParsing) {

@@ -3,7 +3,8 @@
 # as a user of an installed copy meets it: every file in its place, the desktop file and the
 # AppStream metadata pass their validators, the manual page renders without warnings, the bash
 # completion offers the options, and the installed program (its folder not writable) answers
-# --help, --version and --selftest, exports a board, and keeps its files in the XDG folders.
+# --help, --version and --selftest, exports a board, and keeps its files in the XDG folders; run
+# by root or the prefix's owner, who can write into its bin folder, it keeps them there too.
 #
 # Usage: install_check.sh BUILD_FOLDER   (builds the targets lingban and lingban_desktop_files
 #                                         there first; needs desktop-file-utils, appstream, man-db)
@@ -103,5 +104,21 @@ XDG_EXTRA="XDG_CONFIG_HOME=$home/cfg XDG_DATA_HOME=$home/dat"
 run --export screen --w 320 --h 240 --out "$home/screen.png" --seed 1 >/dev/null || fail "screen export"
 [[ -d $home/cfg/lingban && -d $home/dat/lingban ]] || fail "XDG_CONFIG_HOME / XDG_DATA_HOME not used"
 unset XDG_EXTRA
+
+# ---- The installed program, run by whoever can write into its bin folder --------------------------
+# root after `sudo cmake --install`, or the owner of a prefix such as ~/.local: it is still an
+# installed copy and keeps its files in the XDG folders, never beside itself.
+chmod u+w "$prefix/bin"
+as_user=()
+home=$work/home-owner
+mkdir -p "$home/.local/share/lingban"
+printf '@測試\n@@土地公\n平安 吉祥\n' >"$home/.local/share/lingban/詞庫.txt"
+[[ -w $prefix/bin ]] || fail "the bin folder should be writable for this run"
+out=$(run --export single --out "$home/owner.pdf" --seed 7) || fail "export with a writable bin folder exited $?: $out"
+grep -q '^@@ 必出詞 1 個' <<<"$out" ||
+  fail "with a writable bin folder ($(id -un)) the word library in ~/.local/share/lingban was not read: $out"
+[[ -d $home/.config/lingban ]] || fail "with a writable bin folder the XDG config folder was not made"
+[[ $(ls -A "$prefix/bin") == lingban ]] ||
+  fail "files appeared beside the installed program run by $(id -un): $(ls -A "$prefix/bin")"
 
 echo "install check: passed in $((SECONDS - started)) s (${#installed[@]} files installed under a temporary prefix)"

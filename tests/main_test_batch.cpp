@@ -1,7 +1,9 @@
 // Batch export from the command line: the report, the files, determinism, and bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -306,6 +308,28 @@ TEST(Batch, MustAppearStatistics) {
         << l;
   }
   EXPECT_TRUE(found) << r.out;
+}
+
+// Named pipes under the names of the program's own files beside it are not waited on: the
+// export goes ahead with the built-in word library, and the pipes stay as they were.
+TEST(Batch, PipesBesideTheProgramDoNotHoldItUp) {
+  TempDir dir;
+  const fs::path exe = dir.path() / "lingban";
+  fs::copy_file(LINGBAN_EXE, exe);
+  fs::permissions(exe, fs::perms::owner_all);
+  std::vector<fs::path> fifos;
+  for (const char* name : {"詞庫.txt", "常用字.txt", "設定.ini"}) {
+    fifos.push_back(dir.path() / name);
+    ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0) << name;
+  }
+  RunResult r;
+  ASSERT_TRUE(test::returns_within(std::chrono::seconds(120), fifos, [&] {
+    r = run({"--export", "single", "--out", dir / "p.png", "--seed", "3"}, exe.string(), dir.path().string());
+  })) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has_line_starting(r.out, "@@")) << r.out;  // the built-in library has no must-appear words
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "p_1.png")) << r.out;
+  for (const fs::path& f : fifos) EXPECT_TRUE(fs::is_fifo(f)) << f;
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/error_text.h"
 #include "platform/executable.h"
 #include "platform/file_io.h"
+#include "platform/mapped_file.h"
 #include "platform/open_file.h"
 #include "platform/program_folder.h"
 #include "platform/temp_folder.h"
@@ -46,10 +48,35 @@ TEST(ProgramFolders, Decision) {
       // Nowhere else to go: the executable's folder after all.
       {{"/usr/bin", false, "", "", ""}, {"/usr/bin", "/usr/bin"}},
       {{".", false, "", "/x/data", ""}, {".", "."}},
+      // An installed copy: the XDG folders even when it could write beside itself (root after
+      // `sudo cmake --install`, or a prefix the user owns).
+      {{"/usr/local/bin", true, "", "", "/root", true}, {"/root/.config/lingban", "/root/.local/share/lingban"}},
+      {{"/home/u/.local/bin", true, "/x/config", "", "/home/u", true}, {"/x/config/lingban", "/home/u/.local/share/lingban"}},
+      {{"/usr/bin", false, "", "", "/home/u", true}, {"/home/u/.config/lingban", "/home/u/.local/share/lingban"}},
+      {{"/usr/bin", true, "", "", "", true}, {"/usr/bin", "/usr/bin"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(choose_program_folders(c.facts), c.want) << c.facts.exe_folder;
   }
+}
+
+// What `cmake --install` puts around the program marks it as installed; a folder that merely
+// holds the program (a build folder, an unpacked copy), or a menu entry of another name, does not.
+TEST(ProgramFolders, InstalledCopyIsRecognisedByTheInstallLayout) {
+  test::TempDir dir;
+  const fs::path prefix = dir.path() / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "applications");
+  EXPECT_FALSE(is_installed_copy(prefix / "bin"));
+  test::write_file(prefix / "share" / "applications" / "other.desktop", "[Desktop Entry]\n");
+  EXPECT_FALSE(is_installed_copy(prefix / "bin"));
+  fs::create_directory(prefix / "share" / "applications" / "io.github.lingban.Lingban.desktop");
+  EXPECT_FALSE(is_installed_copy(prefix / "bin")) << "a folder of that name is no menu entry";
+  fs::remove(prefix / "share" / "applications" / "io.github.lingban.Lingban.desktop");
+  test::write_file(prefix / "share" / "applications" / "io.github.lingban.Lingban.desktop", "[Desktop Entry]\n");
+  EXPECT_TRUE(is_installed_copy(prefix / "bin"));
+  EXPECT_FALSE(is_installed_copy(prefix));
+  EXPECT_FALSE(is_installed_copy(executable_folder()));  // the build folder
 }
 
 TEST(ProgramFolders, ThisProcess) {
@@ -127,6 +154,34 @@ TEST_F(PlatformTest, ReadWholeFile) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   ASSERT_EQ(write_file_atomically(dir_ / "big.bin", bytes), "");
   EXPECT_EQ(read_whole_file(dir_ / "big.bin"), bytes);
+}
+
+// A named pipe under a file's name (planted, or made by mistake) is not a file: every reader
+// refuses it at once instead of waiting for a writer that never comes, directly or through a link.
+TEST_F(PlatformTest, ReadersNeverWaitOnAPipe) {
+  const fs::path fifo = dir_ / "詞庫.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("詞庫.txt", dir_ / "link.txt");
+  ASSERT_EQ(write_file_atomically(dir_ / "real.txt", "字"), "");
+  fs::create_symlink("real.txt", dir_ / "to_real.txt");
+  for (const fs::path& p : {fifo, dir_ / "link.txt"}) {
+    std::optional<std::string> text = "not read";
+    bool mapped = true;
+    int fd = 0;
+    EXPECT_TRUE(test::returns_within(std::chrono::seconds(30), {fifo}, [&] {
+      text = read_whole_file(p);
+      mapped = !MappedFile(p).empty();
+      fd = open_regular_file(p);
+    })) << p;
+    EXPECT_EQ(text, std::nullopt) << p;
+    EXPECT_FALSE(mapped) << p;
+    EXPECT_EQ(fd, -1) << p;
+    if (fd >= 0) ::close(fd);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  // A link to a regular file is read as the file.
+  EXPECT_EQ(read_whole_file(dir_ / "to_real.txt"), "字");
+  EXPECT_EQ(MappedFile(dir_ / "to_real.txt").size(), std::string("字").size());
 }
 
 TEST(ErrorText, ChineseTextWithNumber) {

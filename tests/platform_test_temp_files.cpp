@@ -1,5 +1,6 @@
 // Temporary files never outlive their writer for long: SIGTERM and Ctrl-C remove the open ones,
-// and the next write into a folder removes those of processes that have ended, never another's.
+// and the next write into a folder removes those of processes of its own PID namespace that have
+// ended, never another's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/error_text.h"
@@ -21,24 +23,57 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
+// A token that is not this process's: another PID namespace, or another computer.
+std::string other_token() {
+  const std::string own = pid_namespace_token().value_or("");
+  return own == "0123456789abcdef" ? "fedcba9876543210" : "0123456789abcdef";
+}
+
 TEST(TempFileNames, OnlyTheExactPatternNamesAnOwner) {
+  const std::string t = "0123456789abcdef";
   struct Case {
-    const char* name;
-    long owner;  // 0: no match
+    std::string name;
+    long pid;  // 0: no match
   };
   const Case cases[] = {
-      {".lingban-123-4-567.tmp", 123}, {".lingban-9-0.tmp", 9},     {".lingban-77-1-2-3.tmp", 77},
-      {".lingban-123.tmp", 0},         {".lingban--1-2.tmp", 0},    {".lingban-12a-3.tmp", 0},
-      {".lingban-123-x.tmp", 0},       {".lingban-123-.tmp", 0},    {"lingban-123-4.tmp", 0},
-      {".lingban-123-4.tmp.bak", 0},   {".lingban-123-4.TMP", 0},   {".lingban-1234567890-1.tmp", 0},
-      {".Lingban-123-4.tmp", 0},       {"設定.ini", 0},
+      {".lingban-123-ns" + t + "-4-567.tmp", 123},
+      {".lingban-9-ns" + t + "-0.tmp", 9},
+      {".lingban-77-ns" + t + "-1-2-3.tmp", 77},
+      {".lingban-123-4-567.tmp", 0},  // the older form without a token
+      {".lingban-123-ns" + t + ".tmp", 0},
+      {".lingban-123-ns" + t + "-.tmp", 0},
+      {".lingban-123-ns" + t + "-x.tmp", 0},
+      {".lingban-123-ns0123456789ABCDEF-4.tmp", 0},  // upper case
+      {".lingban-123-ns0123456789abcde-4.tmp", 0},   // 15 digits
+      {".lingban-123-ns0123456789abcdef0-4.tmp", 0}, // 17 digits
+      {".lingban-123-" + t + "-4.tmp", 0},
+      {".lingban--ns" + t + "-4.tmp", 0},
+      {".lingban-12a-ns" + t + "-4.tmp", 0},
+      {".lingban-1234567890-ns" + t + "-1.tmp", 0},
+      {"lingban-123-ns" + t + "-4.tmp", 0},
+      {".lingban-123-ns" + t + "-4.tmp.bak", 0},
+      {".lingban-123-ns" + t + "-4.TMP", 0},
+      {".Lingban-123-ns" + t + "-4.tmp", 0},
+      {"設定.ini", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(temp_file_owner(c.name).value_or(0), c.owner) << c.name;
+    const std::optional<TempFileName> parsed = parse_temp_file_name(c.name);
+    EXPECT_EQ(parsed ? parsed->pid : 0, c.pid) << c.name;
+    if (parsed) {
+      EXPECT_EQ(parsed->token, t) << c.name;
+    }
   }
+  const std::optional<std::string> own = pid_namespace_token();
+  ASSERT_TRUE(own) << "/proc is mounted here";
+  EXPECT_EQ(own->size(), 16u);
   const std::string fresh = new_temp_file_name();
+  EXPECT_EQ(parse_temp_file_name(fresh), (TempFileName{long(::getpid()), *own})) << fresh;
   EXPECT_EQ(temp_file_owner(fresh), long(::getpid())) << fresh;
   EXPECT_NE(new_temp_file_name(), fresh);
+  // Only names of this namespace have an owner here.
+  EXPECT_EQ(temp_file_owner(".lingban-123-ns" + *own + "-4.tmp"), 123L);
+  EXPECT_EQ(temp_file_owner(".lingban-123-ns" + other_token() + "-4.tmp"), std::nullopt);
+  EXPECT_EQ(temp_file_owner(".lingban-123-4.tmp"), std::nullopt);
 }
 
 // The id of a process that has ended (and been reaped).
@@ -50,28 +85,34 @@ long ended_process() {
   return long(pid);
 }
 
-TEST(StaleTempFiles, OnlyFilesOfEndedProcessesGo) {
+TEST(StaleTempFiles, OnlyFilesOfEndedProcessesOfThisNamespaceGo) {
   TempDir dir;
+  const std::string own = pid_namespace_token().value_or("");
+  ASSERT_FALSE(own.empty());
   const std::string dead = std::to_string(ended_process());
   const std::string mine = std::to_string(::getpid());
   const std::string alive = std::to_string(::getppid());
-  const std::string stale = ".lingban-" + dead + "-1-2.tmp";
+  const std::string stale = ".lingban-" + dead + "-ns" + own + "-1-2.tmp";
   const std::string kept[] = {
-      ".lingban-" + mine + "-1-2.tmp",      // this process's own
-      ".lingban-" + alive + "-1-2.tmp",     // a running process's
-      ".lingban-" + dead + ".tmp",          // not the pattern
-      ".lingban-" + dead + "-1.tmp.keep",   // not the pattern
-      "lingban-" + dead + "-1.tmp",         // not hidden
+      ".lingban-" + mine + "-ns" + own + "-1-2.tmp",             // this process's own
+      ".lingban-" + alive + "-ns" + own + "-1-2.tmp",            // a running process's
+      ".lingban-" + dead + "-ns" + other_token() + "-1-2.tmp",   // another namespace's: its process
+      ".lingban-" + alive + "-ns" + other_token() + "-1-2.tmp",  //   may be alive there, whatever here says
+      ".lingban-" + dead + "-1-2.tmp",                           // the older form without a token
+      ".lingban-" + dead + "-ns" + own + ".tmp",                 // not the pattern
+      ".lingban-" + dead + "-ns" + own + "-1.tmp.keep",          // not the pattern
+      "lingban-" + dead + "-ns" + own + "-1.tmp",                // not hidden
       "設定.ini",
   };
   ASSERT_TRUE(test::write_file(dir.path() / stale, "left by a killed writer"));
   for (const std::string& name : kept) ASSERT_TRUE(test::write_file(dir.path() / name, "x"));
-  fs::create_directory(dir.path() / (".lingban-" + dead + "-9.tmp"));  // a folder is never removed
+  const std::string folder_name = ".lingban-" + dead + "-ns" + own + "-9.tmp";
+  fs::create_directory(dir.path() / folder_name);  // a folder is never removed
 
   EXPECT_EQ(remove_stale_temp_files(dir.path()), 1);
   EXPECT_FALSE(fs::exists(dir.path() / stale));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
-  EXPECT_TRUE(fs::is_directory(dir.path() / (".lingban-" + dead + "-9.tmp")));
+  EXPECT_TRUE(fs::is_directory(dir.path() / folder_name));
   EXPECT_EQ(remove_stale_temp_files(dir.path() / "missing"), 0);
 
   // Every writer clears them as it opens its own temporary file in the folder.

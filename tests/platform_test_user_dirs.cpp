@@ -25,6 +25,7 @@ TEST(UserDirs, ParsingFollowsTheFileFormat) {
   const Case cases[] = {
       {"XDG_DOCUMENTS_DIR=\"$HOME/文件\"\n", home / "文件"},
       {"# comment\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\r\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\r\n", home / "Documents"},
+      {"# comment\rXDG_DESKTOP_DIR=\"$HOME/桌面\"\rXDG_DOCUMENTS_DIR=\"$HOME/CR\"\r", home / "CR"},  // lone CRs
       {"  XDG_DOCUMENTS_DIR = \"/srv/共用/文件\"  \n", fs::path("/srv/共用/文件")},
       {"XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"", home / "b"},  // the last line wins
       {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", std::nullopt},                                // home itself: off

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -215,6 +216,16 @@ TEST_F(SavedConfigsTest, LoadOfUnreadableConfiguration) {
   const ConfigLoadResult bad = load_config(dir_, "壞");
   EXPECT_FALSE(bad.settings.has_value());
   EXPECT_EQ(bad.message, "讀不到配置「壞」");
+
+  // A named pipe in the folder is listed like a file; loading it says so at once instead of
+  // waiting for a writer.
+  const fs::path fifo = folder() / "管.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ConfigLoadResult piped;
+  ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {fifo}, [&] { piped = load_config(dir_, "管"); }));
+  EXPECT_FALSE(piped.settings.has_value());
+  EXPECT_EQ(piped.message, "讀不到配置「管」");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(SavedConfigsTest, DeleteReportsOnlySuccess) {

@@ -301,19 +301,30 @@ TEST(SettingsText, ModeWordsAreCaseSensitive) {
   EXPECT_EQ(read_unseeded("mode=single\nmode=x\n").mode, LayoutMode::Poster);
 }
 
-TEST(SettingsText, ByteOrderMarkAndWindowsLineEnds) {
+// Line ends of every system: LF, CR LF (Windows) and a lone CR (old Mac editors), also mixed.
+TEST(SettingsText, ByteOrderMarkAndEveryLineEnd) {
   BoardSettings s(99);
   s.mode = LayoutMode::Screen;
   s.corners = {"東", "南", "西", "北"};
   s.gap = 1.5f;
   s.circles[2].push_back(Circle{0.25f, 0.5f, 40, "吉"});
   const std::string unix_text = write_settings_text(s, true);
-  std::string windows_text = "\xEF\xBB\xBF";
-  for (char c : unix_text) {
-    if (c == '\n') windows_text += '\r';
-    windows_text += c;
+  for (const std::string line_end : {"\r\n", "\r", "mixed"}) {
+    std::string text = "\xEF\xBB\xBF";
+    int n = 0;
+    for (char c : unix_text) {
+      if (c != '\n') {
+        text += c;
+      } else if (line_end != "mixed") {
+        text += line_end;
+      } else {
+        text += (n++ % 3 == 0) ? "\r" : (n % 3 == 1) ? "\r\n" : "\n";
+      }
+    }
+    EXPECT_EQ(read_settings_text(text), s) << line_end;
   }
-  EXPECT_EQ(read_settings_text(windows_text), s);
+  EXPECT_EQ(read_unseeded("gap=2\rmode=single").mode, LayoutMode::Single);
+  EXPECT_EQ(read_unseeded("mode=single\r\r\ngap=2\r").gap, 2.0f);
   // A byte-order mark straight before the first key still counts.
   EXPECT_EQ(read_unseeded("\xEF\xBB\xBFmode=single\r\n").mode, LayoutMode::Single);
   EXPECT_EQ(read_unseeded("\xEF\xBB\xBF\xEF\xBB\xBFgap=2\r\n").gap, 2.0f);

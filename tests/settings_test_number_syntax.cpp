@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "settings/number_syntax.h"
 #include "settings/text_syntax.h"
@@ -168,6 +170,23 @@ TEST(TextSyntax, TrimUnicodeSpace) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(trim_unicode_space(c.text), c.want) << c.text;
+  }
+}
+
+TEST(TextSyntax, LinesEndWithLfCrLfOrALoneCr) {
+  struct Case {
+    const char* text;
+    const char* want;  // the lines, each followed by "|"
+  };
+  const Case cases[] = {
+      {"a\nb\n", "a|b|"},        {"a\r\nb\r\n", "a|b|"}, {"a\rb\r", "a|b|"},
+      {"a\rb\r\nc\nd", "a|b|c|d|"}, {"a\n\rb", "a||b|"},    {"a\r\rb", "a||b|"},
+      {"\r\n", "|"},              {"", ""},                 {"x", "x|"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    for_each_line(c.text, [&](std::string_view line) { got.append(line).append("|"); });
+    EXPECT_EQ(got, c.want) << c.text;
   }
 }
 

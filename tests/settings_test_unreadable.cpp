@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -145,6 +146,49 @@ TEST(UnreadableSettings, WhenTheFileCannotBeKeptNothingIsWritten) {
   EXPECT_FALSE(save.error.empty());
   EXPECT_EQ(save.message.rfind("設定檔無法讀取，也無法另存，所以沒有存檔：", 0), 0u) << save.message;
   EXPECT_EQ(test::read_file(dir.path() / FILE_NAME), "font=Caf\xE9\n");
+}
+
+// A named pipe in the settings file's place would keep a reader (the window at start) or a
+// writer (every save) waiting for the other end. It reads as the defaults at once, and it is
+// neither moved aside nor written into, whether or not the start flagged it: the status line
+// says why nothing was saved.
+TEST(UnreadableSettings, APipeIsNeitherReadNorMovedNorWritten) {
+  for (bool flagged : {false, true}) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / FILE_NAME;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SettingsFileLoad load;
+    load.settings.gap = -1.0f;
+    SettingsSave save;
+    bool keep = flagged;
+    ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {fifo}, [&] {
+      load = read_settings_file(dir.path());
+      BoardSettings s(1);
+      s.gap = 1.0f;
+      save = save_settings_file_keeping(dir.path(), s, keep);
+    })) << flagged;
+    EXPECT_FALSE(load.unreadable);
+    EXPECT_TRUE(load.not_a_file);
+    EXPECT_EQ(load.settings, BoardSettings(load.settings.seed));
+    EXPECT_EQ(save.error, fifo.string() + " 不是一般檔案");
+    EXPECT_EQ(save.message, "設定檔無法讀取，所以沒有存檔：" + save.error);
+    EXPECT_EQ(keep, flagged);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(dir.entries(), 1u) << "nothing kept aside, no temporary file left";
+  }
+  // The same for a link to a pipe; a folder in the file's place is refused alike.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", dir.path() / FILE_NAME);
+  bool keep = false;
+  SettingsSave save;
+  ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {dir.path() / "pipe"},
+                                   [&] { save = save_settings_file_keeping(dir.path(), BoardSettings(1), keep); }));
+  EXPECT_EQ(save.message, "設定檔無法讀取，所以沒有存檔：" + (dir.path() / FILE_NAME).string() + " 不是一般檔案");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / FILE_NAME));
+  TempDir other;
+  fs::create_directory(other.path() / FILE_NAME);
+  EXPECT_EQ(save_settings_file(other.path(), BoardSettings(1)), (other.path() / FILE_NAME).string() + " 不是一般檔案");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Helpers shared by the test programs: a private folder per test, whole-file reads and writes,
-// and running another program (an argument vector, never a shell line) to collect its output.
+// running another program (an argument vector, never a shell line) to collect its output, and a
+// bounded wait for a call that might block on a named pipe.
 #pragma once
 
 #include <fcntl.h>
@@ -9,15 +10,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -218,6 +224,49 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::
   const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
   posix_spawn_file_actions_destroy(&fa);
   return rc == 0 ? pid : -1;
+}
+
+// Runs `call` on a thread of its own and waits up to `bound` for it to return; whether it did.
+// A call still running then is taken to be stuck on one of the named pipes `fifos` (made by the
+// test with mkfifo in its own folder), waiting to open it or to read or write it as a program
+// that takes a pipe for a file does: each is opened at both ends, emptied and closed again until
+// the call returns, so that a failing test ends instead of hanging (a waiting reader then sees
+// the end, a waiting writer a broken pipe; SIGPIPE is ignored from then on).
+inline bool returns_within(std::chrono::seconds bound, const std::vector<std::filesystem::path>& fifos,
+                           std::function<void()> call) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread worker([&] {
+    call();
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(m);
+  const bool in_time = cv.wait_for(lock, bound, [&] { return done; });
+  const auto given_up = std::chrono::steady_clock::now();
+  if (!done) std::signal(SIGPIPE, SIG_IGN);
+  while (!done) {
+    lock.unlock();
+    for (const std::filesystem::path& fifo : fifos) {
+      const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      char buf[4096];
+      while (read(fd, buf, sizeof buf) > 0) {
+      }
+      close(fd);
+    }
+    lock.lock();
+    cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
+    if (!done && std::chrono::steady_clock::now() > given_up + bound) {
+      std::fprintf(stderr, "returns_within: the call is still running after twice the bound; ending the test program\n");
+      std::abort();
+    }
+  }
+  lock.unlock();
+  worker.join();
+  return in_time;
 }
 
 // Sets an environment variable for one scope (nullptr: unsets it) and puts the old value back.

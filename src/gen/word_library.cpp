@@ -49,19 +49,13 @@ std::string_view trim_line(std::string_view line) {
 }
 
 // Calls f(trimmed line) for every line that is neither empty nor a "#" comment.
+// Lines end as for_each_line says: LF, CR LF or a lone CR.
 template <typename F>
 void for_each_content_line(std::string_view text, F&& f) {
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(pos, nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for_each_line(text, [&](std::string_view line) {
     const std::string_view t = trim_line(line);
     if (!t.empty() && t.front() != '#') f(t);
-    if (nl == text.size()) break;
-    pos = nl + 1;
-  }
+  });
 }
 
 // Calls f(token) for each maximal run of non-separator characters.

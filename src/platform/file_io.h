@@ -1,7 +1,7 @@
 // Reading whole files and writing them without ever leaving a half-written target.
 //
 // Every writer here puts the bytes into a temporary file in the target's folder, named
-// ".lingban-{pid}-….tmp" (platform/stale_temp_files.h), flushes it to the disk and renames it
+// ".lingban-{pid}-ns{token}-….tmp" (platform/stale_temp_files.h), flushes it to the disk and renames it
 // over the target, so readers see either the old file or the whole new one. Opening a temporary
 // file first removes the stale ones of ended processes in that folder; SIGTERM and SIGINT remove
 // the open ones once install_temp_file_cleanup() ran (platform/open_temp_files.h).
@@ -128,7 +128,20 @@ class OutputGroup {
 // name).
 [[nodiscard]] int rename_to_new_name(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// The whole content of a regular file, or nothing when it cannot be read.
+// ---- Reading ----
+// Every file the program reads is opened by open_regular_file, so nothing planted under a file's
+// name can make a reader wait: a named pipe (FIFO) with no writer, a terminal or another device,
+// a socket. Such an entry counts as a file that cannot be read.
+
+// Opens `file` (links followed) for reading when it is a regular file. The open itself never
+// waits (O_NONBLOCK, cleared again once the descriptor is known to be a regular file), and an
+// entry that is not a regular file is refused before it is opened and checked again on the
+// descriptor. Returns the descriptor (close-on-exec) or -1 with errno set: the system's number,
+// EISDIR for a folder, EINVAL for a pipe, device or socket.
+[[nodiscard]] int open_regular_file(const std::filesystem::path& file);
+
+// The whole content of a regular file (opened by open_regular_file), or nothing when it is
+// missing, is not a regular file or cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 
 }  // namespace lingban

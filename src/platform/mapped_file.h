@@ -9,7 +9,8 @@ namespace lingban {
 class MappedFile {
  public:
   MappedFile() = default;
-  // Maps the whole file; empty() when it cannot be opened or mapped, or holds no bytes.
+  // Maps the whole file; empty() when it cannot be opened (as open_regular_file in
+  // platform/file_io.h: a pipe or device is never opened) or mapped, or holds no bytes.
   explicit MappedFile(const std::filesystem::path& file);
   MappedFile(MappedFile&& other) noexcept;
   MappedFile& operator=(MappedFile&& other) noexcept;

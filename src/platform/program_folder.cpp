@@ -7,6 +7,11 @@
 #include "platform/error_text.h"
 #include "platform/executable.h"
 
+// The menu entry's path from the executable's folder, set by the build (src/platform/extra.cmake).
+#ifndef LINGBAN_INSTALLED_MARK
+#error "LINGBAN_INSTALLED_MARK: the build names the installed menu entry (src/platform/extra.cmake)"
+#endif
+
 namespace lingban {
 
 namespace {
@@ -28,11 +33,16 @@ std::optional<std::filesystem::path> xdg_base(const std::string& variable, const
 
 ProgramFolders choose_program_folders(const FolderFacts& facts) {
   const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder};
-  if (facts.exe_folder_writable) return beside_exe;
+  if (facts.exe_folder_writable && !facts.installed) return beside_exe;
   const auto config = xdg_base(facts.xdg_config_home, facts.home, ".config");
   const auto data = xdg_base(facts.xdg_data_home, facts.home, ".local/share");
   if (!config || !data) return beside_exe;
   return ProgramFolders{*config / "lingban", *data / "lingban"};
+}
+
+bool is_installed_copy(const std::filesystem::path& exe_folder) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(exe_folder / LINGBAN_INSTALLED_MARK, ec);
 }
 
 ErrorText ensure_folder(const std::filesystem::path& folder) {
@@ -50,6 +60,7 @@ const ProgramFolders& program_folders() {
     facts.xdg_config_home = env_text("XDG_CONFIG_HOME");
     facts.xdg_data_home = env_text("XDG_DATA_HOME");
     facts.home = env_text("HOME");
+    facts.installed = is_installed_copy(facts.exe_folder);
     ProgramFolders chosen = choose_program_folders(facts);
     if (chosen.config != facts.exe_folder) (void)ensure_folder(chosen.config);
     if (chosen.data != facts.exe_folder) (void)ensure_folder(chosen.data);

@@ -1,10 +1,15 @@
 // Where the program keeps its own files.
 //
-// Portable use first: when the executable's folder is writable, every file lives there
-// ("設定.ini", "配置", "詞庫.txt", "常用字.txt", "輸出"). When it is not (an installed copy), the
-// settings and saved configurations go to $XDG_CONFIG_HOME/lingban (default ~/.config/lingban)
-// and the word files and the print folder to $XDG_DATA_HOME/lingban (default
-// ~/.local/share/lingban). This is the one place that decides it.
+// An installed copy keeps its files in the user's XDG folders: the settings and saved
+// configurations in $XDG_CONFIG_HOME/lingban (default ~/.config/lingban), the word files and the
+// print folder in $XDG_DATA_HOME/lingban (default ~/.local/share/lingban). A copy is installed
+// when the install's layout surrounds it: its menu entry
+// "../share/applications/io.github.lingban.Lingban.desktop" beside the executable's folder (as
+// `cmake --install` puts it, whatever the prefix), so an installed copy never writes into its
+// bin folder, even for root or with a prefix the user owns. Any other copy (the build folder, an
+// unpacked folder) is portable: every file lives beside the executable ("設定.ini", "配置",
+// "詞庫.txt", "常用字.txt", "輸出") when that folder is writable, else in the XDG folders too.
+// This is the one place that decides it.
 #pragma once
 
 #include <filesystem>
@@ -28,11 +33,16 @@ struct FolderFacts {
   std::string xdg_config_home;
   std::string xdg_data_home;
   std::string home;
+  bool installed = false;  // the install's layout surrounds the executable (is_installed_copy)
 };
 
 // The decision itself, without touching the disk. Relative XDG paths are ignored, as the XDG
 // rules ask; with no usable home either, the executable's folder is used whatever its state.
 ProgramFolders choose_program_folders(const FolderFacts& facts);
+
+// Whether the executable in `exe_folder` is an installed copy: the install's menu entry is a
+// file at its place relative to that folder (links followed).
+bool is_installed_copy(const std::filesystem::path& exe_folder);
 
 // The folders of this process: decided once, on first use, from the running executable and the
 // environment. Folders outside the executable's folder are created when chosen (with parents).

@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> parse_user_dir(std::string_view text, std::
   std::optional<std::filesystem::path> found;
   size_t start = 0;
   while (start < text.size()) {
-    size_t eol = text.find('\n', start);
+    size_t eol = text.find_first_of("\r\n", start);  // LF, CR LF or a lone CR ends a line
     if (eol == std::string_view::npos) eol = text.size();
     const std::string_view line = trim_blanks(text.substr(start, eol - start));
     start = eol + 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/program_folder.h"
@@ -106,8 +107,7 @@ std::string write_settings_text(const BoardSettings& s, bool include_seed) {
 
 BoardSettings read_settings_text(std::string_view text) {
   BoardSettings s;
-  for_each_part(text, '\n', [&](std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for_each_line(text, [&](std::string_view line) {
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) return;
     std::string_view key = trim_unicode_space(line.substr(0, eq));
@@ -119,6 +119,7 @@ BoardSettings read_settings_text(std::string_view text) {
 
 ErrorText save_settings_file(const std::filesystem::path& folder, const BoardSettings& settings) {
   if (ErrorText e = ensure_folder(folder); !e.empty()) return e;
+  if (ErrorText e = settings_file_refused(folder); !e.empty()) return e;
   return write_file_atomically(folder / std::string(SETTINGS_FILE_NAME), write_settings_text(settings, false));
 }
 
@@ -139,8 +140,18 @@ SettingsFileLoad read_settings_file(const std::filesystem::path& folder) {
     return load;
   }
   std::error_code ec;
-  load.unreadable = std::filesystem::is_regular_file(file, ec);
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  load.unreadable = std::filesystem::is_regular_file(st);
+  load.not_a_file = std::filesystem::exists(st) && !load.unreadable;
   return load;
+}
+
+ErrorText settings_file_refused(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / std::string(SETTINGS_FILE_NAME);
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(st) || std::filesystem::is_regular_file(st)) return {};
+  return file.string() + " 不是一般檔案";
 }
 
 namespace {
@@ -159,6 +170,13 @@ constexpr int KEPT_NAMES_TRIED = 1000;
 SettingsSave save_settings_file_keeping(const std::filesystem::path& folder, const BoardSettings& settings,
                                         bool& keep_unreadable) {
   SettingsSave result;
+  // A pipe, device or folder under the settings file's name is neither moved aside nor written
+  // into (writing into a pipe would wait for a reader); the flag stays for when it is gone.
+  if (ErrorText refused = settings_file_refused(folder); !refused.empty()) {
+    result.error = std::move(refused);
+    result.message = std::string("設定檔無法讀取，所以沒有存檔：").append(result.error);
+    return result;
+  }
   if (keep_unreadable && read_settings_file(folder).unreadable) {
     const std::filesystem::path file = folder / std::string(SETTINGS_FILE_NAME);
     int err = EEXIST;

@@ -20,12 +20,13 @@ std::string write_settings_text(const BoardSettings& settings, bool include_seed
 
 // Reads settings text. Starts from the defaults (with a fresh seed) and applies the lines in
 // order; bad lines and bad values fall back per key, so it never fails. Tolerates a byte-order
-// mark and carriage returns. Runs in time linear in the length of the text.
+// mark; a line ends with LF, CR LF or a lone CR. Runs in time linear in the length of the text.
 BoardSettings read_settings_text(std::string_view text);
 
 // Writes the settings (without the seed) to "設定.ini" in `folder`, replacing it in one step.
 // Creates the folder first when it is missing. Empty on success, else the error text (the
-// system's reason, from error_text). The program's folder is program_folders().config.
+// system's reason, from error_text, or settings_file_refused's text). The program's folder is
+// program_folders().config.
 [[nodiscard]] ErrorText save_settings_file(const std::filesystem::path& folder, const BoardSettings& settings);
 
 // Reads "設定.ini" in `folder`; the defaults (with a fresh seed) when it is missing, unreadable
@@ -44,10 +45,18 @@ inline constexpr std::string_view UNREADABLE_SUFFIX = ".無法讀取";
 struct SettingsFileLoad {
   BoardSettings settings;
   bool unreadable = false;  // the file is there (a regular file) but could not be read
+  bool not_a_file = false;  // something else is there: a pipe, a device, a socket or a folder
 };
 
 // Reads "設定.ini" in `folder` as load_settings_file does and says whether it was unreadable.
+// A pipe or device in the file's place is never opened for reading (it could keep the program
+// waiting); it gives the defaults like a file that cannot be read.
 SettingsFileLoad read_settings_file(const std::filesystem::path& folder);
+
+// Why "設定.ini" in `folder` must not be written: "{path} 不是一般檔案" when something other than
+// a regular file (after following links) has its name, which is then never moved, replaced or
+// written into; empty when it is a regular file or missing.
+ErrorText settings_file_refused(const std::filesystem::path& folder);
 
 // Whether the bytes are not this program's text: not UTF-8, or holding a NUL byte.
 bool is_unreadable_settings_text(std::string_view bytes);
@@ -60,7 +69,9 @@ struct SettingsSave {
 // Saves as save_settings_file. While `keep_unreadable` is set (the file could not be read at
 // start), first moves that file to "設定.ini.無法讀取" ("….無法讀取.2", ".3", … when the name is
 // taken; never over an existing file) and clears the flag; when the move fails nothing is written
-// and the flag stays. A file that reads by now, or is gone, is simply written over.
+// and the flag stays. A file that reads by now, or is gone, is simply written over. When
+// something other than a regular file has the name (settings_file_refused), nothing is moved or
+// written and the message reads "設定檔無法讀取，所以沒有存檔：{path} 不是一般檔案".
 [[nodiscard]] SettingsSave save_settings_file_keeping(const std::filesystem::path& folder,
                                                       const BoardSettings& settings, bool& keep_unreadable);
 

@@ -39,6 +39,25 @@ void for_each_part(std::string_view text, char separator, F&& each) {
   }
 }
 
+// Calls `each(line)` for every line of `text`, in order, without its line end. A line ends with
+// a line feed, a carriage return and line feed, or a carriage return alone (old Mac files), so
+// "a\rb\r\nc\n" gives "a", "b" and "c"; text after the last line end is one more line, and an
+// empty text gives none. Linear in the length of the text.
+template <typename F>
+void for_each_line(std::string_view text, F&& each) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      each(text.substr(start));
+      return;
+    }
+    each(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
 // `text` with every byte that occurs in `bad` replaced by a space (for values that must stay on
 // one line of a file: blank_out(text, "\r\n")).
 std::string blank_out(std::string_view text, std::string_view bad);
