@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/window_look.h"
 #include "raster/image.h"
 #include "raster/png_io.h"
 #include "settings/board_settings.h"
@@ -527,7 +528,7 @@ std::optional<std::pair<int, int>> window_geometry(const std::string& display) {
 
 // A resize to 32 767 × 32 767 sent straight to the window (no window manager here enforces the
 // size limits) used to crash the software GL driver on the next swap. The window is shrunk to
-// 16 384 a side before it is drawn, and goes on drawing: the panel reaches below the former
+// WINDOW_MAX_PIXELS (8 192) a side before it is drawn, and goes on drawing: the panel reaches below the former
 // window's bottom edge (860) on the screen.
 TEST_F(PanelWindowTest, AWindowResizedPastTheDriversReachIsShrunkAndGoesOnDrawing) {
   BoardSettings s(5);
@@ -550,8 +551,8 @@ TEST_F(PanelWindowTest, AWindowResizedPastTheDriversReachIsShrunkAndGoesOnDrawin
   ASSERT_TRUE(drawn) << "no frame was drawn at the larger size";
   const auto size = window_geometry(display_);
   ASSERT_TRUE(size.has_value());
-  EXPECT_LE(size->first, 16384);
-  EXPECT_LE(size->second, 16384);
+  EXPECT_LE(size->first, WINDOW_MAX_PIXELS);
+  EXPECT_LE(size->second, WINDOW_MAX_PIXELS);
   EXPECT_GT(size->second, 860);
   EXPECT_EQ(waitpid(app_, &status, WNOHANG), 0) << "still running";
 }

@@ -16,9 +16,12 @@ inline constexpr int WINDOW_MIN_WIDTH = 960;
 inline constexpr int WINDOW_MIN_HEIGHT = 640;
 
 // The largest framebuffer side the window is drawn at, in pixels. The software OpenGL driver
-// overflows a buffer on swap once a framebuffer nears 32 767 a side (its byte size passes 2^31);
-// 16 384 is within what GL drivers take for a texture or a viewport.
-inline constexpr int WINDOW_MAX_PIXELS = 16384;
+// overflows a buffer on swap once a framebuffer's byte size passes 2^31 (32 767 a side crashed
+// it). 8 192 takes in every single monitor sold (8K is 7 680 wide) and matches the largest
+// full-screen board (SCREEN_BOARD_MAX_SIDE); a larger window only makes the preview, drawn at
+// the window's size, slow to render (16 384 a side: a gigabyte an image, over a minute to draw
+// in a debug build).
+inline constexpr int WINDOW_MAX_PIXELS = 8192;
 
 // A window's or framebuffer's size.
 struct WindowSize {
