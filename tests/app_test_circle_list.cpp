@@ -2,7 +2,8 @@
 // seed, status line, never the same pattern twice in a row), the "點圖擺放" toggle, the buttons of
 // one frame carried out in the order delete, arrange, add, typed values clamped before they are
 // stored, the selection following the profile, and the column drawn in a toolkit frame (what it
-// shows with and without circles, typed characters noted for the font atlas at once).
+// shows with and without circles, typed characters noted for the font atlas at once), and a
+// corner character's text box, which holds one character.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -146,6 +147,23 @@ TEST(CircleListArrange, WithoutCirclesNothingChanges) {
   EXPECT_EQ(s, before);
   EXPECT_EQ(last, std::optional<int>(3));
   EXPECT_EQ(status, "之前");
+}
+
+// A press on a list longer than the cap returns at once, changes nothing and says why on the
+// status line (arranging 1 000 circles held the window for over a minute).
+TEST(CircleListArrange, AListPastTheCapIsLeftAsItIsAndTheStatusSaysSo) {
+  std::vector<Circle> many;
+  for (size_t i = 0; i <= ARRANGE_MAX_CIRCLES; ++i) many.push_back(Circle{0.5f, 0.5f, 5, "圈"});
+  BoardSettings s = single_sheet(many);
+  const BoardSettings before = s;
+  CircleSelection sel{4, 1};
+  std::optional<int> last = 2;
+  std::string status = "就緒";
+  EXPECT_FALSE(apply_circle_list_actions(s, sel, last, status, CircleListActions{std::nullopt, true, false}, 99));
+  EXPECT_EQ(s, before);
+  EXPECT_EQ(last, std::optional<int>(2));
+  EXPECT_EQ(sel.index, std::optional<size_t>(4));
+  EXPECT_EQ(status, "隨機擺放圓圈：圓圈有 201 個，超過 200 個就不自動擺放，圓圈照原樣");
 }
 
 // ---- One frame's buttons ---------------------------------------------------------------------------
@@ -312,6 +330,31 @@ TEST(CircleListColumn, CharactersTypedIntoATextBoxAreNotedInTheFrameTheyArrive) 
   toolkit.frame(box);
   EXPECT_EQ(value, "靈");
   EXPECT_TRUE(noted(fonts, "靈")) << "noted before the frame is shown, so it is drawn again with the glyph";
+}
+
+// A corner's text box keeps one character: a click (here the keyboard focus) selects what it
+// holds, so a typed character replaces it; the list's separator is refused and a second character
+// is not taken, whether typed one by one or arriving together from an input method.
+TEST(CornerBox, HoldsOneCharacterAndRefusesTheSeparator) {
+  Toolkit toolkit;
+  std::string value = "神";
+  bool focus = true;
+  const auto box = [&] {
+    if (focus) ImGui::SetKeyboardFocusHere();
+    focus = false;
+    widget::corner_input(nullptr, "##corner", &value);
+  };
+  for (int i = 0; i < 3; ++i) toolkit.frame(box);
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the text box has the keyboard";
+  const struct {
+    const char* typed;
+    const char* held;
+  } steps[] = {{",", "神"}, {"仙", "仙"}, {",X", "仙"}, {"聖", "仙"}, {"\u3000", "仙"}};
+  for (const auto& step : steps) {
+    ImGui::GetIO().AddInputCharactersUTF8(step.typed);
+    toolkit.frame(box);
+    EXPECT_EQ(value, step.held) << "typed " << step.typed;
+  }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 // (capture and cap), preview geometry, circle dragging, export polling and the screenshot run,
 // repaint requests and the font atlas's characters.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -19,6 +22,7 @@
 #include "app/glfw_shell.h"
 #include "app/ui_glyphs.h"
 #include "app/start_options.h"
+#include "platform/error_text.h"
 #include "settings/settings_file.h"
 #include "app_test_shell.h"
 #include "test_support.h"
@@ -256,6 +260,87 @@ TEST(Autosave, AnUnreadableSettingsFileIsKeptAsideOnceAndSaid) {
   EXPECT_EQ(app.status, "其他訊息");
   EXPECT_EQ(load_settings_file(dir).bold, 0.5f);
   EXPECT_EQ(tmp.entries(), 2u);
+}
+
+// Runs `write` with files limited to `bytes` (SIGXFSZ ignored, so a write past it fails as on a
+// full disk), then lifts the limit again.
+template <class F>
+void with_file_size_limit(rlim_t bytes, F write) {
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  write();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, old_handler);
+}
+
+// A write that fails (here: files limited to 64 bytes, as on a full disk) keeps the old file and
+// says so with the folder and the reason; it is not repeated frame after frame, the next change
+// tries again, and the first write that works says so.
+TEST(Autosave, AFailedWriteKeepsTheOldFileSaysWhyAndTheNextChangeTriesAgain) {
+  const test::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
+  const auto file = dir / std::string(SETTINGS_FILE_NAME);
+  ASSERT_TRUE(test::write_file(file, "mode=single\n"));
+  App app;
+  app.config_folder = dir;
+  app.status = "就緒";
+  app.settings = BoardSettings(5);
+  app.saved = app.settings;
+
+  app.settings.bold = 0.9f;
+  with_file_size_limit(64, [&] { EXPECT_TRUE(autosave(app, false)); });
+  EXPECT_EQ(test::read_file(file), "mode=single\n") << "the old file stays";
+  EXPECT_EQ(tmp.entries(), 1u) << "no temporary file left";
+  EXPECT_EQ(app.status,
+            "設定沒有存進「" + dir.string() + "」：" + error_text(EFBIG) + "；原來的設定檔沒有動，下次改設定時再存一次");
+  EXPECT_TRUE(app.settings_file_behind);
+
+  app.status = "其他訊息";
+  EXPECT_FALSE(autosave(app, false)) << "no change: no new try";
+  EXPECT_EQ(test::read_file(file), "mode=single\n");
+
+  app.settings.gap = 1.5f;  // the next change, with room on the disk again
+  EXPECT_TRUE(autosave(app, false));
+  const BoardSettings back = load_settings_file(dir);
+  EXPECT_EQ(back.bold, 0.9f) << "the change of the failed write is in it too";
+  EXPECT_EQ(back.gap, 1.5f);
+  EXPECT_EQ(app.status, "設定已存進「" + dir.string() + "」");
+  EXPECT_FALSE(app.settings_file_behind);
+
+  app.status = "其他訊息";
+  app.settings.gap = 1.2f;
+  EXPECT_TRUE(autosave(app, false));
+  EXPECT_EQ(app.status, "其他訊息") << "writes that keep working say nothing";
+}
+
+// Closing the window tries once more when the file is behind, and otherwise only when a change
+// was never written (a button still held at the last frame).
+TEST(Autosave, ClosingTheWindowWritesWhatTheFileLacks) {
+  const test::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
+  const auto file = dir / std::string(SETTINGS_FILE_NAME);
+  App app;
+  app.config_folder = dir;
+  app.settings = BoardSettings(5);
+  app.saved = app.settings;
+  EXPECT_FALSE(save_settings_at_exit(app)) << "nothing to write";
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  app.settings.bold = 0.9f;
+  with_file_size_limit(64, [&] { EXPECT_TRUE(autosave(app, false)); });
+  ASSERT_TRUE(app.settings_file_behind);
+  EXPECT_TRUE(save_settings_at_exit(app));
+  EXPECT_EQ(load_settings_file(dir).bold, 0.9f);
+  EXPECT_FALSE(save_settings_at_exit(app)) << "written: nothing left";
+
+  app.settings.bold = 0.4f;
+  EXPECT_FALSE(autosave(app, true)) << "the button is still held";
+  EXPECT_TRUE(save_settings_at_exit(app));
+  EXPECT_EQ(load_settings_file(dir).bold, 0.4f);
 }
 
 // ---- Font change ---------------------------------------------------------------------------------

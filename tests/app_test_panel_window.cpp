@@ -1,7 +1,8 @@
 // The settings panel in the real window under Xvfb (started here): the panel of each product is
 // drawn (pictures kept with LINGBAN_KEEP_SHOTS=<folder>), pressing "換一批字（重新隨機）" with
 // xdotool changes the board in the preview, the in-window save dialog keeps "存檔" and "取消" inside
-// its card under an error line, and the circle page lists one box per circle, in a screenshot run
+// its card under an error line, a window resized far past what the GL driver takes is shrunk and
+// goes on drawing, and the circle page lists one box per circle, in a screenshot run
 // and live, where "＋ 新增" adds a box and a circle to the settings file and a Chinese character
 // typed into a circle's text box reaches the circle, as a key symbol and through fcitx5's pinyin.
 //
@@ -14,6 +15,7 @@
 //   PanelWindowTest    starting the program and waiting until its window is still
 //   panel              PanelOfEachProductIsDrawn, NewBatchButtonChangesTheBoard
 //   save dialog        SaveDialogErrorLineKeepsBothButtonsInTheCard
+//   window size        AWindowResizedPastTheDriversReachIsShrunkAndGoesOnDrawing
 //   circle page        CirclePageScreenshotShowsABoxPerCircle, CirclePageAddButtonAddsABoxAndACircle,
 //                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce,
 //                      CirclePagePinyinThroughFcitxReachesTheCircle
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/window_look.h"
 #include "raster/image.h"
 #include "raster/png_io.h"
 #include "settings/board_settings.h"
@@ -523,6 +527,54 @@ BoardSettings three_circles() {
   s.single_grid = false;
   s.circles[1] = {Circle{0.15f, 0.15f, 30, "是"}, Circle{0.85f, 0.15f, 30, "否"}, Circle{0.5f, 0.88f, 24, "吉"}};
   return s;
+}
+
+// ---- Window size ----------------------------------------------------------------------------------
+
+// The window's size as xdotool reports it ("Geometry: 1280x860"); nothing when it is not found.
+std::optional<std::pair<int, int>> window_geometry(const std::string& display) {
+  test::RunOptions options;
+  options.err = test::RunOptions::Stderr::Discard;
+  options.env = {{"DISPLAY", display}};
+  const std::string out =
+      test::run_program("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "雲箋靈板", "getwindowgeometry", "%@"},
+                        options)
+          .out;
+  int w = 0, h = 0;
+  const size_t at = out.find("Geometry: ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Geometry: %dx%d", &w, &h) != 2) return std::nullopt;
+  return std::make_pair(w, h);
+}
+
+// A resize to 32 767 × 32 767 sent straight to the window (no window manager here enforces the
+// size limits) used to crash the software GL driver on the next swap. The window is shrunk to
+// WINDOW_MAX_PIXELS (8 192) a side before it is drawn, and goes on drawing: the panel reaches below the former
+// window's bottom edge (860) on the screen.
+TEST_F(PanelWindowTest, AWindowResizedPastTheDriversReachIsShrunkAndGoesOnDrawing) {
+  BoardSettings s(5);
+  s.notice_seen = true;
+  start(s);
+  constexpr int X = 4, Y = 885;  // in the panel's left margin, below the window until it grows
+  ASSERT_FALSE(near_colour(screen_.grab(X, Y, 1, 1).pixel(0, 0), 38, 38, 46, 2));
+  xdotool({"search", "--onlyvisible", "--name", "雲箋靈板", "windowsize", "%@", "32767", "32767"});
+  bool drawn = false;
+  int status = 0;
+  const auto t0 = Clock::now();
+  while (!drawn && Clock::now() - t0 < std::chrono::seconds(120)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(waitpid(app_, &status, WNOHANG), 0) << "the program ended: signal "
+                                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ", status "
+                                                  << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    const Image px = screen_.grab(X, Y, 1, 1);
+    drawn = !px.pixels.empty() && near_colour(px.pixel(0, 0), 38, 38, 46, 2);
+  }
+  ASSERT_TRUE(drawn) << "no frame was drawn at the larger size";
+  const auto size = window_geometry(display_);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_LE(size->first, WINDOW_MAX_PIXELS);
+  EXPECT_LE(size->second, WINDOW_MAX_PIXELS);
+  EXPECT_GT(size->second, 860);
+  EXPECT_EQ(waitpid(app_, &status, WNOHANG), 0) << "still running";
 }
 
 TEST_F(PanelWindowTest, CirclePageScreenshotShowsABoxPerCircle) {

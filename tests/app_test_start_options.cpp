@@ -48,6 +48,46 @@ TEST(WindowLook, Title) {
   EXPECT_EQ(window_title(LocalDate{2024, 12, 31}), "澄曜-雲箋靈板　更新:2024-12-31");
 }
 
+// The window system is asked to keep the framebuffer within what the GL driver takes: at most
+// WINDOW_MAX_PIXELS (8 192) framebuffer pixels a side, whatever the pixels per window unit.
+TEST(WindowLook, SizeLimitsKeepTheFramebufferWithinTheDriversReach) {
+  struct Case {
+    float layout, pixels_per_unit;
+    WindowLimits want;
+  };
+  const Case cases[] = {
+      {1, 1, {{960, 640}, {8192, 8192}}},
+      {2, 1, {{1920, 1280}, {8192, 8192}}},  // X11 at 200 %: window units are pixels
+      {1, 2, {{960, 640}, {4096, 4096}}},    // a scaled desktop: two pixels a unit
+      {1, 3, {{960, 640}, {2730, 2730}}},
+      {0, 0, {{960, 640}, {8192, 8192}}},    // unknown scales count as 1
+      {1, 40, {{960, 640}, {960, 640}}},     // never below the least size
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_size_limits(c.layout, c.pixels_per_unit), c.want) << c.layout << " " << c.pixels_per_unit;
+  }
+}
+
+// A window made larger than the limits anyway (no window manager, a resize sent straight to the
+// window) is shrunk before it is drawn; a window within them is left alone.
+TEST(WindowLook, AnOversizedWindowIsShrunkBeforeItIsDrawn) {
+  struct Case {
+    WindowSize window, framebuffer;
+    std::optional<WindowSize> want;
+  };
+  const Case cases[] = {
+      {{1280, 860}, {1280, 860}, std::nullopt},
+      {{8192, 8192}, {8192, 8192}, std::nullopt},
+      {{32767, 32767}, {32767, 32767}, WindowSize{8192, 8192}},
+      {{32767, 500}, {32767, 500}, WindowSize{8192, 500}},
+      {{700, 20000}, {700, 20000}, WindowSize{700, 8192}},
+      {{16383, 900}, {32766, 1800}, WindowSize{4096, 900}},  // two pixels a unit
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shrunk_window_size(c.window, c.framebuffer), c.want) << c.framebuffer.w << "×" << c.framebuffer.h;
+  }
+}
+
 TEST(WindowLook, Icon) {
   const IconImage icon = make_window_icon();
   ASSERT_EQ(icon.width, 64);

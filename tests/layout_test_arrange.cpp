@@ -130,6 +130,19 @@ TEST(ArrangeCircles, NoCirclesChangesNothing) {
   EXPECT_EQ(rng.state, rng_before.state);
 }
 
+// A list past the cap is left alone at once: arranging it would take minutes. The circles are
+// asked for in another mode than the settings' own, so the cap must count the asked product.
+TEST(ArrangeCircles, MoreCirclesThanTheCapAreLeftAsTheyAre) {
+  SplitMix64 rng{11};
+  BoardSettings s = settings_for(products()[0]);  // poster, asked for the single disc below
+  s.circles[PROFILE_SINGLE_DISC] = numbered_circles(ARRANGE_MAX_CIRCLES + 1, 5);
+  const BoardSettings before = s;
+  const SplitMix64 rng_before = rng;
+  EXPECT_FALSE(arrange_circles(s, LayoutMode::Single, std::nullopt, rng, SCREEN_DENSITY).has_value());
+  EXPECT_EQ(s, before);
+  EXPECT_EQ(rng.state, rng_before.state);
+}
+
 TEST(ArrangeCircles, EveryPatternCanBeReached) {
   // The batch "--arrange N" asks repeatedly until the wanted pattern comes up.
   for (int wanted = 0; wanted < ARRANGE_PATTERN_COUNT; ++wanted) {

@@ -109,5 +109,33 @@ TEST(SettingsFields, BuildKeyLeavesOutExactlyTheDisplayOnlyFields) {
   }
 }
 
+// A corner field keeps one character: the first one a corner may hold. The list's separator, white
+// space (the reader would trim it), control characters and broken UTF-8 are passed over.
+TEST(CornerCharacter, TheFirstCharacterACornerMayHold) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"神", "神"},
+      {"神仙", "神"},
+      {",X", "X"},
+      {",", ""},
+      {" \u3000\t神", "神"},
+      {"\n\r\x7f\u0085仙", "仙"},
+      {"\xFF\xE4\xB8聖", "聖"},  // a stray byte and a cut-off sequence
+      {"𠀀x", "𠀀"},
+      {"，", "，"},  // the full-width comma is only a character
+      {"|=#", "|"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(corner_character(c.typed), c.kept) << c.typed;
+  EXPECT_FALSE(corner_character_allowed(U','));
+  EXPECT_FALSE(corner_character_allowed(U' '));
+  EXPECT_FALSE(corner_character_allowed(U'\u3000'));
+  EXPECT_FALSE(corner_character_allowed(U'\n'));
+  EXPECT_TRUE(corner_character_allowed(U'真'));
+}
+
 }  // namespace
 }  // namespace lingban

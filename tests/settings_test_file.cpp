@@ -155,6 +155,26 @@ TEST(SettingsText, CornerRules) {
   }
 }
 
+// The four corners share one line. Whatever one corner holds, the other three come back, and
+// every character a corner field can hold comes back as it was.
+TEST(SettingsText, OneCornerCannotBreakTheCornerList) {
+  struct Case {
+    std::string first;  // the top-left corner as held
+    std::string read;   // as read back
+  };
+  const Case cases[] = {
+      {",X", "X"},  {"X,", "X"},     {",", ""},   {"甲\n乙", "甲 乙"}, {"\r", ""}, {"", ""},
+      {"神", "神"}, {"𠀀", "𠀀"},     {"，", "，"}, {"|", "|"},          {"=", "="}, {"#", "#"},
+  };
+  for (const Case& c : cases) {
+    BoardSettings s(1);
+    s.corners = {c.first, "仙", "聖", "真"};
+    const std::string text = write_settings_text(s, false);
+    const std::array<std::string, 4> want = {c.read, "仙", "聖", "真"};
+    EXPECT_EQ(read_settings_text(text).corners, want) << text;
+  }
+}
+
 TEST(SettingsText, DecimalClampsAndFallbacks) {
   struct Case {
     const char* text;

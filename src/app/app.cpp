@@ -120,16 +120,45 @@ bool ensure_board(App& app) {
   return true;
 }
 
+std::string settings_not_saved_status(const std::filesystem::path& folder, std::string_view reason) {
+  return "設定沒有存進「" + folder.string() + "」：" + std::string(reason) + "；原來的設定檔沒有動，下次改設定時再存一次";
+}
+
+std::string settings_saved_again_status(const std::filesystem::path& folder) {
+  return "設定已存進「" + folder.string() + "」";
+}
+
 bool save_settings(App& app, const BoardSettings& s) {
   const SettingsSave saved = save_settings_file_keeping(app.config_folder, s, app.settings_file_unreadable);
-  if (saved.message.empty()) return false;  // write errors are ignored
-  app.status = saved.message;
+  const bool was_behind = app.settings_file_behind;
+  app.settings_file_behind = !saved.error.empty();
+  if (!saved.message.empty()) {
+    // The unreadable file kept aside (or why it could not be): said first, a failed write after it.
+    app.status = saved.message;
+    if (!saved.error.empty() && saved.message.find(saved.error) == std::string::npos) {
+      app.status += "；" + settings_not_saved_status(app.config_folder, saved.error);
+    }
+    return true;
+  }
+  if (!saved.error.empty()) {
+    app.status = settings_not_saved_status(app.config_folder, saved.error);
+    return true;
+  }
+  if (!was_behind) return false;
+  app.status = settings_saved_again_status(app.config_folder);
   return true;
 }
 
 bool autosave(App& app, bool button_held) {
   return autosave_step(app.settings, app.saved, button_held,
                        [&app](const BoardSettings& s) { save_settings(app, s); });
+}
+
+bool save_settings_at_exit(App& app) {
+  if (!app.settings_file_behind && app.settings == app.saved) return false;
+  save_settings(app, app.settings);
+  app.saved = app.settings;
+  return true;
 }
 
 void poll_export(App& app) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cosmos_layer.h"
@@ -70,6 +71,7 @@ struct App {
   // Messages and dialogs.
   std::string status;
   bool settings_file_unreadable = false;  // "設定.ini" could not be read at start: keep it aside before writing
+  bool settings_file_behind = false;      // the last write of "設定.ini" failed: the file lacks changes
   bool circle_page_open = false;
   bool notice_open = false;
   std::vector<std::string> config_names;
@@ -153,12 +155,27 @@ bool apply_font_change(App& app);
 // capped_screen_size is capped first (the status line says so).
 bool ensure_board(App& app);
 
-// Writes "設定.ini" with the settings; write errors are ignored. A file that could not be read at
-// start is first kept aside, once, and the status line says so: then it returns true.
+// The status line when "設定.ini" could not be written in `folder`: "設定沒有存進「{folder}」：
+// {reason}；原來的設定檔沒有動，下次改設定時再存一次".
+std::string settings_not_saved_status(const std::filesystem::path& folder, std::string_view reason);
+// The status line when a write worked again after a failed one: "設定已存進「{folder}」".
+std::string settings_saved_again_status(const std::filesystem::path& folder);
+
+// Writes "設定.ini" with the settings. A file that could not be read at start is first kept
+// aside, once, and the status line says so. A failed write (a full disk, a read-only folder)
+// leaves the old file as it was, marks the file as behind and puts the folder and the reason on
+// the status line; the first write that works after one that failed says so. Returns whether it
+// changed the status line.
 bool save_settings(App& app, const BoardSettings& s);
 
-// Autosave: when the settings differ from the saved copy and no pointer button is held.
+// Autosave: when the settings differ from the copy last written or tried, and no pointer button
+// is held. A failed write is not repeated frame after frame: the next change tries again (and so
+// does closing the window, see save_settings_at_exit).
 bool autosave(App& app, bool button_held);
+
+// When the window closes: one more write when the file is behind (the last write failed) or a
+// change was never written. Returns whether it tried.
+bool save_settings_at_exit(App& app);
 
 // Whether the window draws frame after frame: on a screen view (the full-screen view or the
 // full-screen product) outside a screenshot run, while the cosmos is on with its program built

@@ -59,8 +59,17 @@ std::string arrange_status(int pattern) {
   return std::string("隨機擺放圓圈：") + name + "（再按一次換一種）";
 }
 
+std::string arrange_refused_status(size_t circle_count) {
+  return "隨機擺放圓圈：圓圈有 " + std::to_string(circle_count) + " 個，超過 " + std::to_string(ARRANGE_MAX_CIRCLES) +
+         " 個就不自動擺放，圓圈照原樣";
+}
+
 std::optional<int> arrange_circles_now(BoardSettings& s, CircleSelection& selection, std::optional<int>& last,
                                        std::string& status, uint64_t time_ns) {
+  if (const size_t n = current_circles(s).size(); n > ARRANGE_MAX_CIRCLES) {
+    status = arrange_refused_status(n);
+    return std::nullopt;
+  }
   SplitMix64 rng{arrange_seed(time_ns)};
   const std::optional<int> pattern = arrange_circles(s, s.mode, last, rng);
   if (!pattern) return std::nullopt;

@@ -38,9 +38,15 @@ uint64_t arrange_clock_ns();
 // The status line after an arrangement: "隨機擺放圓圈：{name}（再按一次換一種）".
 std::string arrange_status(int pattern);
 
+// The status line when the list is too long to arrange (more than ARRANGE_MAX_CIRCLES circles):
+// "隨機擺放圓圈：圓圈有 {n} 個，超過 200 個就不自動擺放，圓圈照原樣".
+std::string arrange_refused_status(size_t circle_count);
+
 // "隨機擺放圓圈" at clock reading time_ns: rearranges the current profile's circles with a pattern
 // other than `last`. When a pattern was used it becomes `last`, the selection is cleared and the
-// status line names it; with no circles nothing changes. Returns the pattern used.
+// status line names it; with no circles nothing changes. A list longer than ARRANGE_MAX_CIRCLES
+// is left as it is (arranging it would hold the window for minutes) and the status line says
+// so. Returns the pattern used.
 std::optional<int> arrange_circles_now(BoardSettings& s, CircleSelection& selection, std::optional<int>& last,
                                        std::string& status, uint64_t time_ns);
 

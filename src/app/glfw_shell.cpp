@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui_fonts.h"
+#include "app/window_look.h"
 #include "raster/image.h"
 #include "raster/png_io.h"
 
@@ -115,6 +116,19 @@ bool GlfwShell::wait_for_frame() {
     glfwWaitEventsTimeout(wait);
   }
   return event_ || schedule_.due(glfwGetTime());
+}
+
+bool GlfwShell::hold_oversized_window() {
+  WindowSize window, framebuffer;
+  glfwGetWindowSize(window_, &window.w, &window.h);
+  glfwGetFramebufferSize(window_, &framebuffer.w, &framebuffer.h);
+  const std::optional<WindowSize> smaller = shrunk_window_size(window, framebuffer);
+  if (!smaller) return false;
+  glfwSetWindowSize(window_, smaller->w, smaller->h);
+  event_ = false;
+  schedule_.clear();
+  request_repaint_after(0.05);  // not at once: a window system that keeps the size gets no busy loop
+  return true;
 }
 
 void GlfwShell::begin_frame() {

@@ -58,6 +58,11 @@ class GlfwShell final : public Shell {
   // The loop: waits for input or the earliest repaint request, then reports whether a frame is
   // due (input arrived, a request fell due, or the window needs redrawing).
   bool wait_for_frame();
+  // Before a frame: when the window's framebuffer is past WINDOW_MAX_PIXELS on a side (a window
+  // system that ignores the size limits, a resize sent straight to the window), shrinks the
+  // window (shrunk_window_size) and returns true: the frame is not drawn, and another is asked
+  // for shortly, drawn once the smaller size has arrived.
+  bool hold_oversized_window();
   // Called when a frame starts: forgets the requests it serves.
   void begin_frame();
   // After the toolkit drew the frame into the back buffer: takes the requested picture.

@@ -378,7 +378,7 @@ void centre_and_corner_characters(App& app) {
     ImGui::SameLine();
     ImGui::PushID(static_cast<int>(i));
     ImGui::SetNextItemWidth(pt(30));
-    widget::input_text(app.ui, "##corner", &s.corners[i]);
+    widget::corner_input(app.ui, "##corner", &s.corners[i]);
     ImGui::PopID();
   }
   ImGui::EndDisabled();

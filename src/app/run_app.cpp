@@ -98,10 +98,15 @@ WindowScale window_scale(GLFWwindow* window) {
   return ws;
 }
 
-// Minimum size, icon, GL context and vsync.
+// Size limits (the most keeps the framebuffer within what the GL driver takes), icon, GL
+// context and vsync.
 void prepare_window(GLFWwindow* window, float layout_scale) {
-  glfwSetWindowSizeLimits(window, static_cast<int>(WINDOW_MIN_WIDTH * layout_scale),
-                          static_cast<int>(WINDOW_MIN_HEIGHT * layout_scale), GLFW_DONT_CARE, GLFW_DONT_CARE);
+  int win_w = 0, win_h = 0, fb_w = 0, fb_h = 0;
+  glfwGetWindowSize(window, &win_w, &win_h);
+  glfwGetFramebufferSize(window, &fb_w, &fb_h);
+  const float pixels_per_unit = win_w > 0 ? static_cast<float>(fb_w) / static_cast<float>(win_w) : 1.0f;
+  const WindowLimits limits = window_size_limits(layout_scale, pixels_per_unit);
+  glfwSetWindowSizeLimits(window, limits.least.w, limits.least.h, limits.most.w, limits.most.h);
   {
     IconImage icon = make_window_icon();
     GLFWimage img{icon.width, icon.height, icon.rgba.data()};
@@ -189,8 +194,10 @@ int run_window(GLFWwindow* window, UiFonts& fonts, const StartOptions& opts) {
   while (!glfwWindowShouldClose(window)) {
     if (!shell.wait_for_frame()) continue;
     if (glfwWindowShouldClose(window)) break;
+    if (shell.hold_oversized_window()) continue;  // never drawn at a size the GL driver cannot take
     draw_frame(window, shell, fonts, app);
   }
+  save_settings_at_exit(app);  // a write that failed, or a change made with a button still held
 
   if (app.fullscreen) delete_texture(app.fullscreen->texture);
   delete_texture(app.preview.texture);

@@ -3,6 +3,7 @@
 #include <imgui_stdlib.h>
 
 #include "app/ui_fonts.h"
+#include "settings/settings_fields.h"
 
 namespace lingban::widget {
 
@@ -84,6 +85,35 @@ bool input_text_with_hint(UiFonts* fonts, const char* label, const char* hint, s
   note(fonts, hint);
   note(fonts, *value);
   const bool changed = ImGui::InputTextWithHint(label, hint, value);
+  if (changed) note(fonts, *value);
+  return changed;
+}
+
+namespace {
+
+int corner_box_callback(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+    return corner_character_allowed(static_cast<char32_t>(data->EventChar)) ? 0 : 1;
+  }
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit) {
+    const std::string_view held(data->Buf, static_cast<size_t>(data->BufTextLen));
+    const std::string kept = corner_character(held);
+    if (kept != held) {
+      data->DeleteChars(0, data->BufTextLen);
+      data->InsertChars(0, kept.data(), kept.data() + kept.size());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool corner_input(UiFonts* fonts, const char* label, std::string* value) {
+  note(fonts, label);
+  note(fonts, *value);
+  const ImGuiInputTextFlags flags =
+      ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_AutoSelectAll;
+  const bool changed = ImGui::InputText(label, value, flags, corner_box_callback);
   if (changed) note(fonts, *value);
   return changed;
 }

@@ -39,6 +39,11 @@ bool begin_combo(UiFonts* fonts, const char* label, const char* preview);
 bool collapsing_header(UiFonts* fonts, const char* label);
 bool input_text(UiFonts* fonts, const char* label, std::string* value, ImGuiInputTextFlags flags = 0);
 bool input_text_with_hint(UiFonts* fonts, const char* label, const char* hint, std::string* value);
+// A corner character's text box: it holds at most one character (settings_fields.h,
+// corner_character). Characters a corner may not hold are refused as they are typed or pasted;
+// an edit that would leave more than one keeps the first. A click selects what it holds, so the
+// next character typed replaces it.
+bool corner_input(UiFonts* fonts, const char* label, std::string* value);
 bool slider_float(UiFonts* fonts, const char* label, float* value, float lo, float hi, const char* format,
                   ImGuiSliderFlags flags = 0);
 bool drag_float(UiFonts* fonts, const char* label, float* value, float speed, float lo, float hi, const char* format,

@@ -17,6 +17,32 @@ std::string window_title(std::optional<LocalDate> updated) {
 
 namespace {
 
+float positive_or_one(float v) { return v > 0 && std::isfinite(v) ? v : 1.0f; }
+
+}  // namespace
+
+WindowLimits window_size_limits(float layout_scale, float pixels_per_unit) {
+  const float layout = positive_or_one(layout_scale);
+  const float pixels = positive_or_one(pixels_per_unit);
+  WindowLimits limits;
+  limits.least = {static_cast<int>(WINDOW_MIN_WIDTH * layout), static_cast<int>(WINDOW_MIN_HEIGHT * layout)};
+  const int most = static_cast<int>(std::floor(static_cast<float>(WINDOW_MAX_PIXELS) / pixels));
+  limits.most = {std::max(most, limits.least.w), std::max(most, limits.least.h)};
+  return limits;
+}
+
+std::optional<WindowSize> shrunk_window_size(WindowSize window, WindowSize framebuffer) {
+  if (framebuffer.w <= WINDOW_MAX_PIXELS && framebuffer.h <= WINDOW_MAX_PIXELS) return std::nullopt;
+  const auto shrink = [](int side, int fb_side) {
+    if (fb_side <= WINDOW_MAX_PIXELS) return side;
+    const double scaled = std::floor(static_cast<double>(side) * WINDOW_MAX_PIXELS / fb_side);
+    return std::max(static_cast<int>(scaled), 1);
+  };
+  return WindowSize{shrink(window.w, framebuffer.w), shrink(window.h, framebuffer.h)};
+}
+
+namespace {
+
 struct Rgb {
   float r, g, b;
 };

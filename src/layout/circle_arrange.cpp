@@ -278,6 +278,8 @@ std::optional<int> arrange_circles(BoardSettings& settings, LayoutMode mode, std
 
 std::optional<int> arrange_circles(BoardSettings& settings, LayoutMode mode, std::optional<int> previous,
                                    SplitMix64& rng, float px_per_mm) {
+  const int profile = profile_index(mode, settings.single_grid, settings.screen_grid);
+  if (settings.circles[static_cast<size_t>(profile)].size() > ARRANGE_MAX_CIRCLES) return std::nullopt;
   const LayoutParams params = build_layout_params(settings, mode, px_per_mm);
   if (params.circles.empty()) return std::nullopt;
   std::vector<Circle>& circles = settings.circles[params.profile];

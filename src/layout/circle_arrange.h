@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,6 +40,11 @@ struct ArrangeArea {
   std::vector<Box> corner_boxes;  // one per present corner character
 };
 
+// The most circles an automatic arrangement takes. Every try compares all pairs of circles, so a
+// longer list would keep the program busy for minutes (1 000 circles: over a minute, 10 000: more
+// than ten). Batch export and the window leave such a list as it is and say so.
+inline constexpr size_t ARRANGE_MAX_CIRCLES = 200;
+
 // The area of a board's layout parameters, for circles of largest radius rmax.
 ArrangeArea arrange_area(const LayoutParams& params, float rmax);
 
@@ -48,7 +54,8 @@ float overlap_penalty(const ArrangeArea& area, const std::vector<Vec2>& position
 
 // Rearranges the circles of the settings' current product for the given mode (x and y rewritten,
 // sizes and texts kept). previous is the pattern of the last press, which is not used again.
-// Returns the pattern used, or nothing when the product has no circles. px_per_mm is the
+// Returns the pattern used, or nothing when the product has no circles or more than
+// ARRANGE_MAX_CIRCLES (the settings and the generator are then left as they are). px_per_mm is the
 // full-screen density (ignored on paper); the overload without it asks screen_px_per_mm().
 std::optional<int> arrange_circles(BoardSettings& settings, LayoutMode mode, std::optional<int> previous,
                                    SplitMix64& rng, float px_per_mm);

@@ -40,9 +40,6 @@ constexpr float PAPER_PNG_DPI = 150;
 constexpr float PDF_DPI = EXPORT_DPI;
 constexpr int ARRANGE_TRIES = 200;
 constexpr uint64_t ARRANGE_SEED_MIX = 0x9E3779B97F4A7C15ull;
-// More circles than this make an arrangement take minutes (every try compares all pairs); the
-// request is then not tried and the report says so.
-constexpr size_t ARRANGE_MAX_CIRCLES = 200;
 
 bool ends_with_png(const std::string& path) {
   if (path.size() < 4) return false;

@@ -130,11 +130,15 @@ void read_whole(const SettingsField& f, std::string_view value, uint32_t& field,
   }
 }
 
+// What a corner's text is written without: the list's separator and line breaks.
+constexpr std::string_view CORNER_BLANKED = ",\r\n";
+static_assert(CORNER_BLANKED[0] == CORNER_SEPARATOR);
+
 void read_corners(std::string_view value, std::array<std::string, 4>& corners) {
   if (value == OLD_ANSWER_CORNERS) return;
   std::array<std::string, 4> parts;
   size_t index = 0;
-  for_each_part(value, ',', [&](std::string_view part) {
+  for_each_part(value, CORNER_SEPARATOR, [&](std::string_view part) {
     if (index < parts.size()) parts[index] = std::string(trim_unicode_space(part));
     ++index;
   });
@@ -243,8 +247,12 @@ void write_settings_field(const SettingsField& f, const BoardSettings& s, std::s
                  },
                  [&](LayoutMode B::*m) { put(out, f.key, mode_word(s.*m)); },
                  [&](std::array<std::string, 4> B::*m) {
-                   const auto& c = s.*m;
-                   put(out, f.key, c[0] + "," + c[1] + "," + c[2] + "," + c[3]);
+                   std::string joined;
+                   for (size_t i = 0; i < (s.*m).size(); ++i) {
+                     if (i > 0) joined += CORNER_SEPARATOR;
+                     joined += blank_out((s.*m)[i], CORNER_BLANKED);
+                   }
+                   put(out, f.key, joined);
                  },
                  [&](float B::*m) { put(out, f.key, format_f32(s.*m)); },
                  [&](uint32_t B::*m) { put(out, f.key, std::to_string(s.*m)); },
@@ -258,6 +266,23 @@ void write_settings_field(const SettingsField& f, const BoardSettings& s, std::s
                  },
              },
              f.member);
+}
+
+bool corner_character_allowed(char32_t c) {
+  const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+  return c != static_cast<char32_t>(CORNER_SEPARATOR) && !control && !is_unicode_space(c) && c <= 0x10FFFF &&
+         !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+std::string corner_character(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    size_t length = 1;
+    const char32_t c = decode_utf8_at(text, pos, length);
+    const std::string_view bytes = text.substr(pos, length);
+    if (is_well_formed_utf8(bytes) && corner_character_allowed(c)) return std::string(bytes);
+    pos += length;
+  }
+  return {};
 }
 
 std::string settings_build_key(const BoardSettings& s) {

@@ -8,7 +8,9 @@
 //   std::string                  taken as it is after trimming
 //   LayoutMode                   its word (mode_word / mode_from_word)
 //   the four corner texts        comma-separated, each trimmed; missing ones empty; the line an
-//                                early version wrote for yes/no boards ("否,是,女,男") is skipped
+//                                early version wrote for yes/no boards ("否,是,女,男") is skipped;
+//                                written with "," and line breaks blanked out, so one corner can
+//                                never split or end the list
 //   float                        a decimal clamped into [lo, hi]
 //   uint32_t                     a whole number, cut to `limit` or masked with it by the rule
 //   the five per-profile floats  comma-separated decimals, each clamped into [lo, hi]
@@ -79,6 +81,20 @@ void read_settings_field(const SettingsField& field, std::string_view value, Boa
 
 // Appends the row's line, "key=value\n", to `out`.
 void write_settings_field(const SettingsField& field, const BoardSettings& settings, std::string& out);
+
+// ---- Corner characters ----
+// A corner field holds one character (the board shows only the first CJK character of a corner
+// anyway). The four corners share one line of the settings file, joined by CORNER_SEPARATOR, so
+// the field refuses the separator, white space (the reader trims it) and control characters.
+
+inline constexpr char CORNER_SEPARATOR = ',';
+
+// Whether a corner field takes the character.
+bool corner_character_allowed(char32_t c);
+
+// What a corner field keeps of a typed or pasted text: its first well-formed character that
+// corner_character_allowed takes, or "" when there is none.
+std::string corner_character(std::string_view text);
 
 // Canonical text of every setting a board's build depends on: the Shapes rows, the seed and the
 // circles (floats by their exact bits, texts length-prefixed), so it changes whenever one of them
