@@ -27,7 +27,8 @@ struct FontMatch {
 // The face the system would use for `family` at the OpenType `weight` (400 normal, 700 bold).
 // The system substitutes silently: the chosen face may have a different family, which the caller
 // must check (on Windows the families are those of the face GetTextFaceW names, read from its
-// name table). nullopt only when the font service itself is unusable.
+// name table). nullopt only when the font service itself is unusable (on Windows also when GDI
+// has no outline face at all to offer).
 std::optional<FontMatch> match_font_family(std::string_view family, int weight);
 
 // The face for the window's own Chinese text: the first installed of Noto Sans CJK TC and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -193,7 +194,12 @@ TEST(WindowsTempFiles, OnlyFilesOfEndedProcessesGo) {
   const std::string dead = ".lingban-" + std::to_string(gone) + "-3-4.tmp";
   const std::string dead_folder = ".lingban-" + std::to_string(gone) + "-5-6.tmp";
   const std::string other = "lingban-" + std::to_string(gone) + "-7-8.tmp";
-  for (const std::string& n : {mine, dead, other}) ASSERT_EQ(write_file_replacing(dir.file(n), "x"), "");
+  // Made directly: the program's own writers would already remove the stale one.
+  for (const std::string& n : {mine, dead, other}) {
+    HANDLE h = ::CreateFileW(win::widen(dir.file(n)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << n;
+    ::CloseHandle(h);
+  }
   fs::create_directory(path_from_utf8(dir.file(dead_folder)));
   EXPECT_EQ(remove_stale_temp_files(dir.path()), 1);
   std::vector<std::string> left = names_in(dir.path());
