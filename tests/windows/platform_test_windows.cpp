@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/executable.h"
 #include "platform/file_io.h"
 #include "platform/folder_list.h"
+#include "platform/local_time.h"
 #include "platform/font_match.h"
 #include "platform/mapped_file.h"
 #include "platform/open_temp_files.h"
@@ -267,6 +269,32 @@ TEST(WindowsEnvironment, VariablesAreUtf8) {
   EXPECT_EQ(environment_variable("LINGBAN_TEST_VALUE"), "");
   ASSERT_TRUE(::SetEnvironmentVariableW(L"LINGBAN_TEST_VALUE", nullptr));
   EXPECT_EQ(environment_variable("LINGBAN_TEST_VALUE"), std::nullopt);
+}
+
+TEST(WindowsEnvironment, ProgramsAreFoundInSemicolonSeparatedAbsoluteFolders) {
+  const fs::path self = *executable_path();
+  const std::string folder = utf8_of(self.parent_path());
+  const std::string bare = utf8_of(self.stem());  // without ".exe"
+  EXPECT_EQ(find_in_search_path("C:\\no\\such;relative;\"" + folder + "\"", bare), self);
+  EXPECT_EQ(find_in_search_path("C:\\no\\such;" + folder, utf8_of(self.filename())), self);
+  // A relative folder never counts, even when it names the right place from here.
+  EXPECT_EQ(find_in_search_path(".", bare), std::nullopt);
+  EXPECT_EQ(find_in_search_path(folder, "no-such-program"), std::nullopt);
+}
+
+TEST(WindowsTime, LocalTimeAgreesWithTheCLibrary) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::optional<LocalDate> before = local_date_of(std::time(nullptr));
+    const std::tm now = local_time_now();
+    const std::optional<LocalDate> after = local_date_of(std::time(nullptr));
+    ASSERT_TRUE(before && after);
+    if (*before != *after) continue;  // midnight passed in between: ask again
+    EXPECT_EQ((LocalDate{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday}), *before);
+    EXPECT_GE(now.tm_year + 1900, 2024);
+    EXPECT_GE(now.tm_yday, 0);
+    return;
+  }
+  FAIL() << "the date kept changing";
 }
 
 // Runs this test program as a child with `args` and waits for it.
