@@ -27,10 +27,8 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL lingban_windows_static_links)
 
 # Tests under Wine: every test program runs through tests/wine_run.sh with a Wine prefix of this
-# build's own (created on first use), and gtest's test lists are read when the tests run, not
-# when they are built (no Wine during the build).
+# build's own (created on first use).
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(LINGBAN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix the tests run in")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine_run.sh ${LINGBAN_WINEPREFIX})
 endif()
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
