@@ -6,12 +6,12 @@ target_link_libraries(PkgConfig::IMGUI INTERFACE glfw Freetype::Freetype ${CMAKE
 
 file(GLOB app_srcs CONFIGURE_DEPENDS ${LINGBAN_SRC}/app/*.cpp)
 if(EXISTS ${LINGBAN_SRC}/cosmos/gl_program.cpp)
-  list(APPEND app_srcs ${LINGBAN_SRC}/cosmos/gl_program.cpp ${LINGBAN_SRC}/cosmos/gl_scaled_paint.cpp)
+  list(APPEND app_srcs ${LINGBAN_SRC}/cosmos/gl_functions.cpp ${LINGBAN_SRC}/cosmos/gl_program.cpp
+                       ${LINGBAN_SRC}/cosmos/gl_scaled_paint.cpp)
 endif()
 if(app_srcs)
   add_library(lingban_app STATIC ${app_srcs})
   target_include_directories(lingban_app PUBLIC ${LINGBAN_SRC})
-  target_compile_definitions(lingban_app PUBLIC GL_GLEXT_PROTOTYPES)
   target_link_libraries(lingban_app PUBLIC lingban_core PkgConfig::IMGUI glfw OpenGL::OpenGL)
   if(EXISTS ${LINGBAN_SRC}/app/extra.cmake)
     set(LIB lingban_app)
