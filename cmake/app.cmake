@@ -13,6 +13,11 @@ if(app_srcs)
   add_library(lingban_app STATIC ${app_srcs})
   target_include_directories(lingban_app PUBLIC ${LINGBAN_SRC})
   target_link_libraries(lingban_app PUBLIC lingban_core PkgConfig::IMGUI glfw OpenGL::OpenGL)
+  if(WIN32)
+    # The toolkit places the input method's composition and candidate windows at the text box
+    # (its built-in handler, compiled in with IMGUI_ENABLE_WIN32_DEFAULT_IME_FUNCTIONS).
+    target_link_libraries(lingban_app PUBLIC imm32)
+  endif()
   if(EXISTS ${LINGBAN_SRC}/app/extra.cmake)
     set(LIB lingban_app)
     include(${LINGBAN_SRC}/app/extra.cmake)
