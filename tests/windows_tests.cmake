@@ -1,8 +1,7 @@
 # The test programs of the Windows build: the core libraries, run under Wine on the build machine.
-# Left out: the window (its own checks under Xvfb), the cosmos's GL half, the command line's tests
-# (they drive lingban.exe from POSIX processes) and the files below, which test the POSIX
-# implementations of the platform layer (signals, fork, permissions by mode bits) or start other
-# programs through fork and exec.
+# Left out: the window (its own checks under Xvfb), the cosmos's GL half, and the command line's
+# tests (they drive lingban.exe from POSIX processes: fork, exec, pipes, resource limits);
+# lingban.exe itself is checked by tests/windows_check.sh.
 set(LINGBAN_TEST_SUBSYSTEMS platform settings gen layout raster pdf export selftest)
-set(LINGBAN_TEST_EXCLUDE
+list(APPEND LINGBAN_TEST_EXCLUDE
 )
