@@ -26,8 +26,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${LINGBAN_MINGW_TRIPLE})
 if(LINGBAN_WIN_PREFIX)
   list(PREPEND CMAKE_FIND_ROOT_PATH ${LINGBAN_WIN_PREFIX})
   list(APPEND CMAKE_PREFIX_PATH ${LINGBAN_WIN_PREFIX})
-  # pkg-config sees the prefix's .pc files only, never the build machine's.
-  set(ENV{PKG_CONFIG_LIBDIR} "${LINGBAN_WIN_PREFIX}/lib/pkgconfig")
+  # pkg-config sees the prefix's .pc files and the MinGW sysroot's (zlib), never the build
+  # machine's.
+  set(ENV{PKG_CONFIG_LIBDIR} "${LINGBAN_WIN_PREFIX}/lib/pkgconfig:/usr/${LINGBAN_MINGW_TRIPLE}/lib/pkgconfig")
   set(ENV{PKG_CONFIG_PATH} "")
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
