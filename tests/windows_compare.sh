@@ -36,6 +36,7 @@ rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
 failures=0 files=0 same=0 pixel_same=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+report() { tr -d '\r' <"$1/report.txt" | sed 's/（[0-9.]* 秒）//'; }
 
 for seed in "${seeds[@]}"; do
   for entry in "${products[@]}"; do
@@ -53,9 +54,10 @@ for seed in "${seeds[@]}"; do
       echo $? >"$dir/status"
     done
     l=$out/linux/$seed-$name w=$out/windows/$seed-$name
-    # Reports: Windows ends lines with CRLF when it writes text to a console pipe; compare lines.
-    if ! diff -q <(tr -d '\r' <"$l/report.txt") <(tr -d '\r' <"$w/report.txt") >/dev/null; then
-      fail "seed $seed $name: reports differ"; diff <(tr -d '\r' <"$l/report.txt") <(tr -d '\r' <"$w/report.txt") | head -5
+    # Reports: Windows ends lines with CRLF in its text-mode output, and the time each export
+    # took ("（1.80 秒）") is the machine's, not the board's.
+    if ! diff -q <(report "$l") <(report "$w") >/dev/null; then
+      fail "seed $seed $name: reports differ"; diff <(report "$l") <(report "$w") | head -5
     fi
     if ! cmp -s "$l/status" "$w/status"; then
       fail "seed $seed $name: exit status $(cat "$l/status") on Linux, $(cat "$w/status") on Windows"
