@@ -1,7 +1,14 @@
 # The window library: every .cpp of src/app and the GL half of src/cosmos.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(glfw3 REQUIRED)
-find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+if(WIN32)
+  # opengl32 exports OpenGL 1.1 only; everything later is loaded at run time.
+  find_package(OpenGL REQUIRED)
+  set(lingban_gl_lib OpenGL::GL)
+else()
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+  set(lingban_gl_lib OpenGL::OpenGL)
+endif()
 target_link_libraries(PkgConfig::IMGUI INTERFACE glfw Freetype::Freetype ${CMAKE_DL_LIBS})
 
 file(GLOB app_srcs CONFIGURE_DEPENDS ${LINGBAN_SRC}/app/*.cpp)
@@ -12,7 +19,7 @@ endif()
 if(app_srcs)
   add_library(lingban_app STATIC ${app_srcs})
   target_include_directories(lingban_app PUBLIC ${LINGBAN_SRC})
-  target_link_libraries(lingban_app PUBLIC lingban_core PkgConfig::IMGUI glfw OpenGL::OpenGL)
+  target_link_libraries(lingban_app PUBLIC lingban_core PkgConfig::IMGUI glfw ${lingban_gl_lib})
   if(WIN32)
     # The toolkit places the input method's composition and candidate windows at the text box
     # (its built-in handler, compiled in with IMGUI_ENABLE_WIN32_DEFAULT_IME_FUNCTIONS).

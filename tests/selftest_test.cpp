@@ -38,7 +38,10 @@ RunResult run_program(const std::vector<std::string>& args,
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' text-mode output
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -47,6 +50,11 @@ std::string line_for(const std::vector<std::string>& lines, const std::string& l
   for (const auto& l : lines)
     if (l.substr(5, label.size() + 2) == label + "  ") return l;
   return {};
+}
+
+// The environment that makes `dir` the program's temporary folder (TMP on Windows).
+std::vector<std::pair<std::string, std::string>> temp_folder_variables(const fs::path& dir) {
+  return {{"TMPDIR", dir.string()}, {"TMP", dir.string()}};
 }
 
 // A correct build passes every check: one "[OK]" line per check in table order, the summary,
@@ -66,7 +74,7 @@ void expect_all_passed(const RunResult& r) {
 TEST(SelfCheck, CorrectBuildPassesEveryCheck) {
   const TempDir tmp;
   const fs::path& dir = tmp.path();
-  expect_all_passed(run_program({"--selftest"}, {{"TMPDIR", dir.string()}}));
+  expect_all_passed(run_program({"--selftest"}, temp_folder_variables(dir)));
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
@@ -95,6 +103,9 @@ TEST(SelfCheck, UnloadableFontIsReportedAsFailure) {
 // The image check's PNG cannot be written when a folder stands at its path (the process keeps
 // its id across exec, so the child makes that folder before starting the program).
 TEST(SelfCheck, ImageCheckFailsWithReasonWhenPngCannotBeWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the blocking folder is named by the process id, known on Windows only once it runs";
+#endif
   const TempDir tmp;
   const fs::path& dir = tmp.path();
   const RunResult r = run_program({"--selftest"}, {{"TMPDIR", dir.string()}}, [&dir] {

@@ -4,7 +4,9 @@
 // ("設定.ini", "配置", "詞庫.txt", "常用字.txt", "輸出"). When it is not (an installed copy), the
 // settings and saved configurations go to $XDG_CONFIG_HOME/lingban (default ~/.config/lingban)
 // and the word files and the print folder to $XDG_DATA_HOME/lingban (default
-// ~/.local/share/lingban). This is the one place that decides it.
+// ~/.local/share/lingban). On Windows they go to %APPDATA%\lingban and to Documents\雲箋靈板, where
+// a Windows user finds them; a folder under Program Files counts as not writable there (an
+// installed copy, whatever the file system allows). This is the one place that decides it.
 #pragma once
 
 #include <filesystem>
@@ -28,10 +30,16 @@ struct FolderFacts {
   std::string xdg_config_home;
   std::string xdg_data_home;
   std::string home;
+  // Windows: the roaming application-data folder (%APPDATA%) and the user's Documents folder;
+  // empty when unknown.
+  std::filesystem::path app_data;
+  std::filesystem::path documents;
 };
 
 // The decision itself, without touching the disk. Relative XDG paths are ignored, as the XDG
-// rules ask; with no usable home either, the executable's folder is used whatever its state.
+// rules ask; with no usable home either, the executable's folder is used whatever its state. On
+// Windows app_data and documents take the XDG folders' place (both must be absolute, else the
+// executable's folder is used).
 ProgramFolders choose_program_folders(const FolderFacts& facts);
 
 // The folders of this process: decided once, on first use, from the running executable and the

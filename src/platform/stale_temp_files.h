@@ -19,7 +19,8 @@ std::string new_temp_file_name();
 std::optional<long> temp_file_owner(std::string_view name);
 
 // Removes the regular files in `folder` whose names match the pattern and whose process no
-// longer exists (the system says there is no such process). Never touches this process's files,
+// longer exists (the system says there is no such process; on Windows OpenProcess knows no such
+// process, or GetExitCodeProcess says it ended). Never touches this process's files,
 // another running process's files or any other name. Returns how many were removed; a folder
 // that cannot be read removes nothing.
 int remove_stale_temp_files(const std::filesystem::path& folder);

@@ -9,6 +9,7 @@
 #include "pdf/pdf_writer.h"
 #include "platform/executable.h"
 #include "platform/temp_folder.h"
+#include "platform/utf8_path.h"
 #include "raster/board_image.h"
 #include "raster/page_images.h"
 #include "raster/png_io.h"
@@ -57,9 +58,9 @@ PixelCounts count_character_pixels(const Image& img, const Board& board) {
 // success, else the reason.
 std::string png_round_trip(const Image& img, Image& back) {
   const std::filesystem::path path = temp_folder() / ("lingban-selftest-" + std::to_string(process_id()) + ".png");
-  std::string err = write_png(path.string(), img);
+  std::string err = write_png(utf8_of(path), img);
   if (!err.empty()) return err;  // nothing of ours is left behind
-  err = read_png(path.string(), back);
+  err = read_png(utf8_of(path), back);
   std::error_code ec;
   std::filesystem::remove(path, ec);
   return err;
