@@ -4,7 +4,8 @@
 # prefix's Chinese fonts, saves the window as a PNG and closes. The picture must be the window's
 # full size, the same size as the Linux program's picture of the same start on the same display
 # (their pixel difference is printed: the seed of a window's board is new at every start). The
-# pictures stay in BUILD_DIR/window-check/ to be looked at.
+# pictures stay in BUILD_DIR/window-check/ to be looked at. On the same display, the system's save
+# dialog is opened, answered and cancelled (the NativeSaveDialog tests, which need a display).
 # Usage: 20-window-shot.sh BUILD_DIR WINEPREFIX   (LINUX_BUILD: the Linux build, default build/asan)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -59,4 +60,15 @@ if [[ -x $linux_build/lingban && -x $linux_build/tests/lingban_image_diff ]]; th
   diff_text=$("$linux_build/tests/lingban_image_diff" "$out/linux.png" "$out/windows.png") || diff_status=$?
   [[ $diff_status != 2 ]] || fail "the pictures cannot be compared: $diff_text"
   echo "window check: against the Linux window ($linux_size): $diff_text"
+fi
+
+# The save dialog's tests, which the core tests skip for want of a display.
+platform_tests=$build/tests/lingban_tests_platform.exe
+if [[ -f $platform_tests ]]; then
+  status=0
+  DISPLAY=$display timeout 300 "$root/tests/wine_run.sh" "$prefix" "$platform_tests" \
+    --gtest_filter='NativeSaveDialog.*' >"$out/save-dialog.log" 2>&1 || status=$?
+  [[ $status == 0 ]] || fail "the save dialog's tests failed: $(tr -d '\r' <"$out/save-dialog.log" | tail -5)"
+  grep -q 'PASSED.*2 tests' "$out/save-dialog.log" || fail "the save dialog's tests did not run: $(tail -3 "$out/save-dialog.log")"
+  echo "window check: the system's save dialog answers and cancels under Wine"
 fi
