@@ -73,7 +73,8 @@ echo "windows install check: installed (5 files, Start-menu entry, uninstall ent
 # ---- The installed program ---------------------------------------------------------------------
 exe='C:\Program Files\lingban\lingban.exe'
 out=$("$wine" "$exe" --selftest 2>&1 | tr -d '\r') || fail "--selftest exited $?: $(tail -3 <<<"$out")"
-out=$("$wine" "$exe" --export single --out 'C:\users\'"$user"'\Documents\字盤.pdf' --seed 42 2>&1 | tr -d '\r') ||
+# Wine hands the program its arguments decoded in the Unix locale's character set.
+out=$(LC_ALL=C.UTF-8 "$wine" "$exe" --export single --out 'C:\users\'"$user"'\Documents\字盤.pdf' --seed 42 2>&1 | tr -d '\r') ||
   fail "the batch export exited $?: $(tail -3 <<<"$out")"
 [[ $(head -c 8 "$documents/字盤.pdf" 2>/dev/null) == "%PDF-1.4" ]] || fail "the exported 字盤.pdf is not a PDF"
 [[ -d $roaming/lingban ]] || fail "the installed program did not take %APPDATA%\\lingban"
