@@ -1,6 +1,5 @@
+// The save dialog on Windows: the common item dialog (IFileSaveDialog) on a thread of its own.
 #include "platform/native_save_dialog.h"
-
-#ifdef _WIN32
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -16,26 +15,14 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/windows/wide_text.h"
+
 namespace lingban {
 
+using win::narrow;
+using win::widen;
+
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string narrow(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.pop_back();  // the terminating zero
-  return out;
-}
 
 // Releases a COM interface when the scope ends.
 template <class T>
@@ -96,17 +83,17 @@ struct NativeSaveDialog::Run {
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST |
                        FOS_NOREADONLYRETURN);
-    const std::wstring filter_name = wide(request.filter_name);
-    const std::wstring pattern = L"*." + wide(request.extension);
+    const std::wstring filter_name = widen(request.filter_name);
+    const std::wstring pattern = L"*." + widen(request.extension);
     const COMDLG_FILTERSPEC filter{filter_name.c_str(), pattern.c_str()};
     dialog->SetFileTypes(1, &filter);
     dialog->SetFileTypeIndex(1);
-    dialog->SetDefaultExtension(wide(request.extension).c_str());
-    if (!request.title.empty()) dialog->SetTitle(wide(request.title).c_str());
-    if (!request.file_name.empty()) dialog->SetFileName(wide(request.file_name).c_str());
+    dialog->SetDefaultExtension(widen(request.extension).c_str());
+    if (!request.title.empty()) dialog->SetTitle(widen(request.title).c_str());
+    if (!request.file_name.empty()) dialog->SetFileName(widen(request.file_name).c_str());
     if (!request.folder.empty()) {
       ComPtr<IShellItem> folder;
-      if (SUCCEEDED(SHCreateItemFromParsingName(wide(request.folder).c_str(), nullptr, IID_IShellItem,
+      if (SUCCEEDED(SHCreateItemFromParsingName(widen(request.folder).c_str(), nullptr, IID_IShellItem,
                                                 reinterpret_cast<void**>(folder.out())))) {
         dialog->SetFolder(folder.p);
       }
@@ -185,26 +172,3 @@ void NativeSaveDialog::cancel() {
 }
 
 }  // namespace lingban
-
-#else  // no in-process dialog on this system
-
-namespace lingban {
-
-struct NativeSaveDialog::Run {};
-
-bool native_save_dialog_available() { return false; }
-
-NativeSaveDialog::NativeSaveDialog() = default;
-NativeSaveDialog::~NativeSaveDialog() = default;
-
-ErrorText NativeSaveDialog::start(const NativeSaveRequest&) { return "這個系統沒有內建的存檔對話框"; }
-
-NativeSaveDialog::State NativeSaveDialog::poll(std::string&) { return State::Failed; }
-
-bool NativeSaveDialog::running() const { return false; }
-
-void NativeSaveDialog::cancel() {}
-
-}  // namespace lingban
-
-#endif

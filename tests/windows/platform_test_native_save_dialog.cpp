@@ -1,37 +1,42 @@
-// The system's own save dialog: on Windows the common item dialog on its own thread (answered
-// here by pressing its buttons through window messages), elsewhere none at all.
+// The system's own save dialog on Windows: the common item dialog on its own thread, answered
+// here by pressing its buttons through window messages. Under Wine it needs a display (the
+// window check runs it under Xvfb); without one it is skipped.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/native_save_dialog.h"
-#include "test_support.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace lingban {
 namespace {
 
 namespace fs = std::filesystem;
 
-#ifndef _WIN32
-
-TEST(NativeSaveDialog, NoneOnThisSystem) {
-  EXPECT_FALSE(native_save_dialog_available());
-  NativeSaveDialog dialog;
-  EXPECT_EQ(dialog.start({"存成圖片 PNG", "PNG 圖片", "png", "a.png", "/tmp"}), "這個系統沒有內建的存檔對話框");
-  EXPECT_FALSE(dialog.running());
-  std::string chosen;
-  EXPECT_EQ(dialog.poll(chosen), NativeSaveDialog::State::Failed);
-  EXPECT_EQ(chosen, "");
+// Under Wine without an X display no dialog can be shown.
+bool no_display() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return wine && std::getenv("DISPLAY") == nullptr;
 }
 
-#else
+// A fresh folder for one test, removed again when dropped.
+struct ScratchFolder {
+  fs::path path;
+  ScratchFolder() {
+    path = fs::temp_directory_path() / fs::u8path("lingban 存檔對話框 " + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
 
 std::string utf8(const fs::path& p) {
   const std::u8string u = p.u8string();
@@ -64,9 +69,10 @@ NativeSaveDialog::State wait_for_answer(NativeSaveDialog& dialog, std::string& c
 // "存檔" with the suggested name: the answer is the full path in the starting folder, in UTF-8.
 TEST(NativeSaveDialog, SaveGivesTheSuggestedNameInTheStartingFolder) {
   ASSERT_TRUE(native_save_dialog_available());
-  test::TempDir dir;
+  if (no_display()) GTEST_SKIP() << "Wine without a display";
+  ScratchFolder dir;
   NativeSaveDialog dialog;
-  ASSERT_EQ(dialog.start({"存成圖片 PNG 測試", "PNG 圖片", "png", "靈板字盤.png", utf8(dir.path())}), "");
+  ASSERT_EQ(dialog.start({"存成圖片 PNG 測試", "PNG 圖片", "png", "靈板字盤.png", utf8(dir.path)}), "");
   EXPECT_TRUE(dialog.running());
   EXPECT_EQ(dialog.start({"另一個", "PNG 圖片", "png", "b.png", ""}), "對話框已經開著");
   HWND window = wait_for_window(L"存成圖片 PNG 測試");
@@ -74,12 +80,13 @@ TEST(NativeSaveDialog, SaveGivesTheSuggestedNameInTheStartingFolder) {
   PostMessageW(window, WM_COMMAND, IDOK, 0);
   std::string chosen;
   ASSERT_EQ(wait_for_answer(dialog, chosen), NativeSaveDialog::State::Chosen);
-  EXPECT_EQ(fs::u8path(chosen), dir.path() / fs::u8path("靈板字盤.png"));
+  EXPECT_EQ(fs::u8path(chosen), dir.path / fs::u8path("靈板字盤.png"));
   EXPECT_FALSE(dialog.running());
 }
 
 // Closing the dialog from the window's side (the window closes while it is open) is a cancel.
 TEST(NativeSaveDialog, CancelClosesAnOpenDialog) {
+  if (no_display()) GTEST_SKIP() << "Wine without a display";
   NativeSaveDialog dialog;
   ASSERT_EQ(dialog.start({"存成 PDF 測試", "PDF", "pdf", "a.pdf", ""}), "");
   ASSERT_NE(wait_for_window(L"存成 PDF 測試"), nullptr);
@@ -95,8 +102,6 @@ TEST(NativeSaveDialog, CancelClosesAnOpenDialog) {
   EXPECT_EQ(wait_for_answer(dialog, chosen), NativeSaveDialog::State::Cancelled);
   EXPECT_EQ(chosen, "");
 }
-
-#endif
 
 }  // namespace
 }  // namespace lingban
