@@ -30,3 +30,11 @@ build/tsan/tests/lingban_tests_pdf --gtest_filter='Pdf.Parallel*'
 
 # Every fuzzer for a short while from its seed corpus (10 s each; longer runs by hand).
 bash fuzz/run_short.sh 10
+
+# ---- Windows ------------------------------------------------------------------------------------
+# The Windows program cross-built with MinGW-w64 and checked under Wine: its core tests, the
+# self-check, Chinese file names, and exports compared with this Linux build's (build/asan).
+# LINGBAN_WINDOWS_TESTS=0 skips it.
+if [ "${LINGBAN_WINDOWS_TESTS:-1}" = 1 ]; then
+  LINUX_BUILD=build/asan bash tests/windows_check.sh
+fi

@@ -580,6 +580,27 @@ TEST(SaveDialog, InWindowChecksAndOverwriteQuestion) {
   EXPECT_FALSE(d.active());
 }
 
+// Asking for the system's dialog where the system has none (this one) falls back in order: the
+// desktop's dialog program when one is given, else the dialog in the window.
+TEST(SaveDialog, SystemDialogWhereThereIsNoneFallsBack) {
+  ASSERT_FALSE(native_save_dialog_available());
+  TempDir dir;
+  write_script(dir.path() / "zenity", "sleep 30");
+  SaveDialog with_tool;
+  with_tool.open({"存成圖片 PNG", "PNG 圖片", "png", "a.png", dir.path()},
+                 DesktopDialogTool{DesktopDialogKind::Zenity, dir.path() / "zenity"}, true);
+  EXPECT_TRUE(with_tool.desktop_running());
+  EXPECT_EQ(with_tool.in_window(), nullptr);
+  with_tool.close();
+  EXPECT_FALSE(with_tool.active());
+
+  SaveDialog without;
+  without.open({"存成圖片 PNG", "PNG 圖片", "png", "a.png", dir.path()}, std::nullopt, true);
+  EXPECT_FALSE(without.desktop_running());
+  ASSERT_NE(without.in_window(), nullptr);
+  EXPECT_EQ(without.in_window()->name_text, "a.png");
+}
+
 // The whole path of "存成圖片 PNG…" with a desktop dialog: its answer starts the export.
 TEST(SaveDialog, DesktopAnswerStartsTheExport) {
   TempDir dir;

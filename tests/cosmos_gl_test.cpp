@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <EGL/egl.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cosmos/frame_budget.h"
+#include "cosmos/gl_functions.h"
 #include "cosmos/gl_program.h"
 #include "cosmos/gl_scaled_paint.h"
 #include "cosmos/offscreen/egl_offscreen.h"
@@ -177,6 +177,28 @@ TEST_F(CosmosGl, WithoutOpenGl) {
   ASSERT_TRUE(eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, gl_.context));
   EXPECT_EQ(none.error, "沒有 OpenGL");
   EXPECT_FALSE(none.ready());
+}
+
+// A context that lacks some functions: the loader names each missing one, keeps no half-filled
+// table, and no program is built until a full load.
+TEST_F(CosmosGl, LoaderNamesMissingFunctionsAndKeepsNoHalfTable) {
+  const GlProcLookup lacking_two = [](const char* name) -> GlProc {
+    const std::string_view n(name);
+    if (n == "glGenQueries" || n == "glBlitFramebuffer") return nullptr;
+    return eglGetProcAddress(name);
+  };
+  EXPECT_EQ(load_gl_functions(lacking_two), "OpenGL 缺少函式：glBlitFramebuffer、glGenQueries");
+  EXPECT_FALSE(gl_functions_loaded());
+  EXPECT_EQ(glCreateProgram, nullptr);  // found, yet not kept
+  CosmosProgram none = create_cosmos_program();
+  EXPECT_EQ(none.error, "沒有 OpenGL");
+
+  ASSERT_EQ(load_gl_functions(eglGetProcAddress), "");
+  EXPECT_TRUE(gl_functions_loaded());
+  CosmosProgram again = create_cosmos_program();
+  EXPECT_TRUE(again.ready()) << again.error;
+  EXPECT_GT(render(values(2), 32, 18).max_channel(), 0);
+  destroy_cosmos_program(again);
 }
 
 TEST_F(CosmosGl, EveryScenePaintsAPicture) {

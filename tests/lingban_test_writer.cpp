@@ -4,6 +4,8 @@
 //   lingban_test_writer settings DIR N       writes "設定.ini" in DIR as versions 0, 1, … N-1 (N = 0:
 //                                            until killed), printing "wrote {i}" after each
 //   lingban_test_writer config DIR N         the same for the saved configuration "甲" of DIR
+//   lingban_test_writer names DIR            writes "設定.ini", the saved configuration "測試" and
+//                                            the print folder into DIR, by the program's own calls
 //   lingban_test_writer check settings DIR   exit 0 when "設定.ini" is absent or exactly one
 //   lingban_test_writer check config DIR     version's text (prints "absent" or "version {i}")
 //   lingban_test_writer check png FILE       exit 0 when the PNG decodes to its last row
@@ -17,8 +19,10 @@
 #include <string>
 #include <string_view>
 
+#include "export/export_names.h"
 #include "platform/file_io.h"
 #include "platform/open_temp_files.h"
+#include "platform/utf8_path.h"
 #include "raster/png_io.h"
 #include "settings/saved_configs.h"
 #include "settings/settings_file.h"
@@ -42,9 +46,9 @@ BoardSettings version(uint64_t i) {
   return s;
 }
 
-fs::path settings_path(const fs::path& dir) { return dir / std::string(SETTINGS_FILE_NAME); }
+fs::path settings_path(const fs::path& dir) { return dir / path_from_utf8(SETTINGS_FILE_NAME); }
 fs::path config_path(const fs::path& dir) {
-  return dir / std::string(CONFIG_FOLDER_NAME) / (std::string(CONFIG_NAME) + ".ini");
+  return dir / path_from_utf8(CONFIG_FOLDER_NAME) / path_from_utf8(std::string(CONFIG_NAME) + ".ini");
 }
 
 std::string text_of(bool config, uint64_t i) {
@@ -75,11 +79,24 @@ int fail(const std::string& why) {
   return 1;
 }
 
+// The files and folders with Chinese names a user's copy writes: the settings, a saved
+// configuration and the print folder.
+int write_names(const fs::path& dir) {
+  if (ErrorText e = save_settings_file(dir, version(1)); !e.empty()) return std::printf("%s\n", e.c_str()), 2;
+  if (const ConfigSaveResult r = save_config(dir, "測試", version(2)); !r.saved) {
+    return std::printf("%s\n", r.message.c_str()), 2;
+  }
+  const fs::path prints = print_folder(dir);
+  if (!fs::is_directory(prints)) return std::printf("no print folder\n"), 2;
+  std::printf("wrote %s\n", utf8_of(prints.filename()).c_str());
+  return 0;
+}
+
 int check_text(bool config, const fs::path& dir) {
   const fs::path file = config ? config_path(dir) : settings_path(dir);
   if (!fs::exists(fs::symlink_status(file))) return std::printf("absent\n"), 0;
   const std::optional<std::string> text = read_whole_file(file);
-  if (!text) return fail("cannot read " + file.string());
+  if (!text) return fail("cannot read " + utf8_of(file));
   const BoardSettings read = read_settings_text(*text);
   if (read.circles[0].empty()) return fail("no circles: " + std::to_string(text->size()) + " bytes");
   const std::string& first = read.circles[0][0].text;
@@ -110,6 +127,7 @@ int check_pdf(const std::string& file) {
 }
 
 int run(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "names") return write_names(argv[2]);
   if (argc < 4) return fail("usage: lingban_test_writer settings|config DIR N | check settings|config|png|pdf PATH");
   const std::string what = argv[1];
   if (what == "settings" || what == "config") {

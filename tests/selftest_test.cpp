@@ -41,7 +41,10 @@ RunResult run_program(const std::vector<std::string>& args,
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' text-mode output
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -50,6 +53,11 @@ std::string line_for(const std::vector<std::string>& lines, const std::string& l
   for (const auto& l : lines)
     if (l.substr(5, label.size() + 2) == label + "  ") return l;
   return {};
+}
+
+// The environment that makes `dir` the program's temporary folder (TMP on Windows).
+std::vector<std::pair<std::string, std::string>> temp_folder_variables(const fs::path& dir) {
+  return {{"TMPDIR", dir.string()}, {"TMP", dir.string()}};
 }
 
 // A correct build passes every check: one "[OK]" line per check in table order, the summary,
@@ -69,7 +77,7 @@ void expect_all_passed(const RunResult& r) {
 TEST(SelfCheck, CorrectBuildPassesEveryCheck) {
   const TempDir tmp;
   const fs::path& dir = tmp.path();
-  expect_all_passed(run_program({"--selftest"}, {{"TMPDIR", dir.string()}}));
+  expect_all_passed(run_program({"--selftest"}, temp_folder_variables(dir)));
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
@@ -99,6 +107,9 @@ TEST(SelfCheck, UnloadableFontIsReportedAsFailure) {
 // its id across exec, so the child plants it before starting the program) is left alone, and so
 // is the file it points to: the check's PNG goes into a private folder of its own, removed after.
 TEST(SelfCheck, ImageCheckWritesOnlyIntoItsOwnPrivateFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the planted link is named by the process id, known on Windows only once it runs";
+#endif
   const TempDir tmp;
   const fs::path& dir = tmp.path();
   fs::create_directory(dir / "private");

@@ -1,13 +1,23 @@
 // Helpers shared by the test programs: a private folder per test, whole-file reads and writes,
 // running another program (an argument vector, never a shell line) to collect its output, and a
 // bounded wait for a call that might block on a named pipe.
+// On Windows, run_program goes through the platform layer's ChildProcess and supports only what
+// that offers (see there); spawn and environment_without_display exist on POSIX systems only.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+
+#include "platform/child_process.h"
+#else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -27,7 +37,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/executable.h"
+
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace lingban::test {
 
@@ -37,7 +51,7 @@ class TempDir {
  public:
   TempDir() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "lingban_test_" + std::to_string(::getpid());
+    std::string name = "lingban_test_" + std::to_string(lingban::process_id());
     if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised tests are named "Test/0"
@@ -106,6 +120,64 @@ struct RunOptions {
   std::string err_file;
 };
 
+#ifdef _WIN32
+// Sets an environment variable (nullptr: removes it) for this process and the programs it starts.
+inline void set_environment(const char* name, const char* value) {
+  auto wide = [](const char* text) {
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring w(size_t(n > 0 ? n : 1), L'\0');
+    if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text, -1, w.data(), n);
+    w.resize(w.size() - 1);
+    return w;
+  };
+  const std::wstring n = wide(name);
+  if (value) {
+    const std::wstring v = wide(value);
+    ::SetEnvironmentVariableW(n.c_str(), v.c_str());
+    if (!v.empty()) ::_wputenv_s(n.c_str(), v.c_str());  // the C library's copy (it cannot hold "")
+  } else {
+    ::SetEnvironmentVariableW(n.c_str(), nullptr);
+    ::_wputenv_s(n.c_str(), L"");
+  }
+}
+
+// Runs `exe` with the arguments through ChildProcess, waits for it and collects its standard
+// output. Supported options: search_path and env (set in this process while the program starts);
+// standard error is not collected. The others fail the test.
+inline RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
+                             const RunOptions& options = {}) {
+  if (!options.cwd.empty() || options.in_child || !options.stdin_file.empty()) {
+    ADD_FAILURE() << "run_program: cwd, in_child and stdin_file are not supported on Windows";
+    return {};
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& [k, v] : options.env) {
+    const char* old = std::getenv(k.c_str());
+    saved.emplace_back(k, old ? std::optional<std::string>(old) : std::nullopt);
+    set_environment(k.c_str(), v.c_str());
+  }
+  std::vector<std::string> argv{exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  lingban::ChildProcess child;
+  lingban::ChildOptions child_options;
+  child_options.search_path = options.search_path;
+  const int started = child.start(argv, child_options);
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+    set_environment(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+  }
+  RunResult r;
+  if (started != 0) return r;
+  lingban::ChildStatus status;
+  while ((status = child.poll()).kind == lingban::ChildStatus::Kind::Running) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  r.out = child.output();
+  r.status = status.kind == lingban::ChildStatus::Kind::Exited ? status.code : -1;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+#else
 // Runs `exe` with the arguments, waits for it and collects its standard output.
 inline RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
                              const RunOptions& options = {}) {
@@ -268,30 +340,32 @@ inline bool returns_within(std::chrono::seconds bound, const std::vector<std::fi
   worker.join();
   return in_time;
 }
+#endif
 
 // Sets an environment variable for one scope (nullptr: unsets it) and puts the old value back.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
+    set(value);
   }
   ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
+  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+
+ private:
+  void set(const char* value) {
+#ifdef _WIN32
+    set_environment(name_, value);
+#else
+    if (value) {
+      setenv(name_, value, 1);
     } else {
       unsetenv(name_);
     }
+#endif
   }
-
- private:
   const char* name_;
   std::optional<std::string> old_;
 };

@@ -81,7 +81,8 @@ void open_save_dialog(App& app, ExportKind kind) {
   if (export_running(app) || save_dialog_open(app)) return;
   app.panel.save_kind = kind;
   const SaveRequest request = save_request_for(app, kind);
-  app.panel.save_dialog.open(request, app.panel.desktop_dialogs ? find_desktop_dialog() : std::nullopt);
+  app.panel.save_dialog.open(request, app.panel.desktop_dialogs ? find_desktop_dialog() : std::nullopt,
+                             app.panel.desktop_dialogs);
   if (app.shell) app.shell->request_repaint();
 }
 

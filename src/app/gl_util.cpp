@@ -1,6 +1,7 @@
 #include "app/gl_util.h"
 
-#include <GL/gl.h>
+#include "cosmos/gl_functions.h"
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 

@@ -1,6 +1,7 @@
 #include "app/run_app.h"
 
-#include <GL/gl.h>
+#include "cosmos/gl_functions.h"
+
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -227,6 +228,13 @@ int run_app(const StartOptions& opts) {
   }
   const WindowScale ws = window_scale(window);
   prepare_window(window, ws.layout);
+  // OpenGL past 1.1 comes from the context (Windows' own library exports only 1.1).
+  const ErrorText gl_missing = load_gl_functions(glfwGetProcAddress);
+  if (!gl_missing.empty()) {
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return fail_without_window(gl_missing.c_str());
+  }
 
   UiFonts fonts;
   start_toolkit(fonts, ws);

@@ -89,9 +89,15 @@ DesktopDialogRun::State DesktopDialogRun::poll(std::string& chosen) {
 
 // ---- In-window dialog -------------------------------------------------------------------------
 
-void SaveDialog::open(const SaveRequest& request, const std::optional<DesktopDialogTool>& tool) {
+void SaveDialog::open(const SaveRequest& request, const std::optional<DesktopDialogTool>& tool, bool system_dialog) {
   close();
   request_ = request;
+  if (system_dialog && native_save_dialog_available()) {
+    const std::u8string folder = request.folder.u8string();
+    const NativeSaveRequest native{request.title, request.filter_name, request.extension, request.file_name,
+                                   std::string(folder.begin(), folder.end())};
+    if (native_.start(native).empty()) return;
+  }
   if (tool && desktop_.start(desktop_dialog_args(*tool, request)).empty()) return;
   open_in_window(request.folder, request.file_name);
 }
@@ -104,25 +110,39 @@ void SaveDialog::open_in_window(const std::filesystem::path& folder, const std::
 
 void SaveDialog::close() {
   desktop_.cancel();
+  native_.cancel();
   in_window_.reset();
 }
 
 ChosenPath SaveDialog::poll_desktop() {
-  if (!desktop_.running()) return std::nullopt;
   std::string chosen;
-  switch (desktop_.poll(chosen)) {
-    case DesktopDialogRun::State::Running:
-      return std::nullopt;
-    case DesktopDialogRun::State::Cancelled:
-      return std::nullopt;
-    case DesktopDialogRun::State::Failed:
-      open_in_window(request_.folder, request_.file_name);
-      return std::nullopt;
-    case DesktopDialogRun::State::Chosen:
-      break;
+  if (native_.running()) {
+    switch (native_.poll(chosen)) {
+      case NativeSaveDialog::State::Running:
+      case NativeSaveDialog::State::Cancelled:
+        return std::nullopt;
+      case NativeSaveDialog::State::Failed:
+        open_in_window(request_.folder, request_.file_name);
+        return std::nullopt;
+      case NativeSaveDialog::State::Chosen:
+        break;
+    }
+  } else {
+    if (!desktop_.running()) return std::nullopt;
+    switch (desktop_.poll(chosen)) {
+      case DesktopDialogRun::State::Running:
+        return std::nullopt;
+      case DesktopDialogRun::State::Cancelled:
+        return std::nullopt;
+      case DesktopDialogRun::State::Failed:
+        open_in_window(request_.folder, request_.file_name);
+        return std::nullopt;
+      case DesktopDialogRun::State::Chosen:
+        break;
+    }
   }
   const std::string path = with_extension(chosen, request_.extension);
-  // The desktop dialog asked only about the one name it answered with.
+  // The dialog asked only about the one name it answered with.
   const bool asked = request_.sheets <= 1 && path == chosen;
   std::vector<std::filesystem::path> replaced = existing_files(files_written(path, request_.sheets));
   if (!asked && !replaced.empty()) {

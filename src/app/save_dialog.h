@@ -1,6 +1,7 @@
-// Choosing where to save a file: the desktop's own save dialog (zenity or kdialog, started with an
-// argument vector and watched without blocking the window) when one is installed, otherwise a
-// save dialog drawn in the window (folder, file name, overwrite warning). The dialog's state and
+// Choosing where to save a file: the system's own save dialog where the system has one in-process
+// (Windows, platform/native_save_dialog.h), else the desktop's save dialog (zenity or kdialog,
+// started with an argument vector) when one is installed, both watched without blocking the
+// window; otherwise a save dialog drawn in the window (folder, file name, overwrite warning). The dialog's state and
 // actions need no window (its decisions are app/save_dialog_logic.h); only save_dialog_frame
 // draws (save_dialog_view.cpp).
 #pragma once
@@ -15,6 +16,7 @@
 #include "app/save_dialog_logic.h"
 #include "platform/child_process.h"
 #include "platform/error_text.h"
+#include "platform/native_save_dialog.h"
 
 namespace lingban {
 
@@ -91,16 +93,18 @@ struct InWindowSave {
 // One save dialog at a time.
 class SaveDialog {
  public:
-  // Opens the desktop dialog when a tool is given and it starts, else the in-window dialog.
-  void open(const SaveRequest& request, const std::optional<DesktopDialogTool>& tool);
-  bool active() const { return desktop_.running() || in_window_.has_value(); }
-  bool desktop_running() const { return desktop_.running(); }
+  // Opens the system's dialog when `system_dialog` is set and the system has one, else the
+  // desktop dialog when a tool is given and it starts, else the in-window dialog.
+  void open(const SaveRequest& request, const std::optional<DesktopDialogTool>& tool, bool system_dialog = false);
+  bool active() const { return desktop_running() || in_window_.has_value(); }
+  // The system's or the desktop's dialog is open (outside the window).
+  bool desktop_running() const { return desktop_.running() || native_.running(); }
   InWindowSave* in_window() { return in_window_ ? &*in_window_ : nullptr; }
   const SaveRequest& request() const { return request_; }
   void close();
 
-  // Desktop dialog: the chosen path once it was given (with the extension). A dialog that
-  // failed gives way to the in-window one. The desktop dialog asked only about the name it was
+  // The system's or the desktop's dialog: the chosen path once it was given (with the
+  // extension). A dialog that failed gives way to the in-window one. The desktop dialog asked only about the name it was
   // given: when a file it did not ask about would be replaced (the name had to get its
   // extension, or the sheets are numbered files), the in-window dialog asks the overwrite
   // question first.
@@ -125,6 +129,7 @@ class SaveDialog {
   void ask_to_replace(const std::filesystem::path& chosen, std::vector<std::filesystem::path> replaced);
   SaveRequest request_;
   DesktopDialogRun desktop_;
+  NativeSaveDialog native_;
   std::optional<InWindowSave> in_window_;
 };
 

@@ -37,10 +37,18 @@ void UiFonts::init(float raster_scale, float layout_scale) {
   set_ui_scale(layout_scale_);
   file_ = find_interface_font();
   if (file_) {
-    mapping_ = MappedFile(file_->file);
-    if (!mapping_.empty()) {
-      bytes_ = mapping_.data();
-      size_ = mapping_.size();
+    if (file_->bytes && !file_->bytes->empty()) {
+      // The system handed over the font's bytes (Windows); file_ keeps them alive.
+      bytes_ = file_->bytes->data();
+      size_ = file_->bytes->size();
+    } else {
+      mapping_ = MappedFile(file_->file);
+      if (!mapping_.empty()) {
+        bytes_ = mapping_.data();
+        size_ = mapping_.size();
+      }
+    }
+    if (bytes_) {
       g_mapped = bytes_;
       g_mapped_size = size_;
     }

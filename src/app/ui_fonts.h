@@ -1,5 +1,5 @@
-// The interface font: a Traditional Chinese face found through fontconfig (Noto Sans CJK TC,
-// then AR PL UMing TW, then any face covering zh-tw), put into the toolkit's font atlas at the
+// The interface font: a Traditional Chinese face found through the system's font service
+// (platform/font_match.h: find_interface_font), put into the toolkit's font atlas at the
 // text sizes in use, holding exactly the characters needed, and rebuilt between frames when new
 // characters or sizes appear.
 #pragma once

@@ -1,14 +1,12 @@
 #include "cosmos/gl_program.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cosmos/gl_functions.h"
 #include "cosmos/shader_source.h"
 
 namespace lingban {
@@ -66,8 +64,9 @@ CosmosProgram create_cosmos_program(bool have_gl) {
 
 CosmosProgram build_cosmos_program(std::string_view vertex_text, std::string_view fragment_text) {
   CosmosProgram out;
-  // Without a current context the GL dispatch answers nothing.
-  if (glGetString(GL_VERSION) == nullptr) {
+  // Without a current context the GL dispatch answers nothing; without the loaded functions
+  // nothing past OpenGL 1.1 can be called.
+  if (!gl_functions_loaded() || glGetString(GL_VERSION) == nullptr) {
     out.error = "沒有 OpenGL";
     return out;
   }

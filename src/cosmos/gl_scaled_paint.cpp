@@ -1,12 +1,10 @@
 #include "cosmos/gl_scaled_paint.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "cosmos/frame_budget.h"
+#include "cosmos/gl_functions.h"
 
 namespace lingban {
 

@@ -4,9 +4,9 @@ find_package(OpenGL QUIET COMPONENTS OpenGL EGL)
 
 function(lingban_cosmos_gl target)
   target_sources(${target} PRIVATE
+    ${CMAKE_SOURCE_DIR}/src/cosmos/gl_functions.cpp
     ${CMAKE_SOURCE_DIR}/src/cosmos/gl_program.cpp
     ${CMAKE_SOURCE_DIR}/src/cosmos/gl_scaled_paint.cpp
     ${CMAKE_SOURCE_DIR}/src/cosmos/offscreen/egl_offscreen.cpp)
-  target_compile_definitions(${target} PRIVATE GL_GLEXT_PROTOTYPES)
   target_link_libraries(${target} PRIVATE lingban_cosmos OpenGL::OpenGL OpenGL::EGL)
 endfunction()

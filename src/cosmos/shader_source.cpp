@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/file_io.h"
+#include "platform/utf8_path.h"
 
 namespace lingban {
 
@@ -35,7 +36,7 @@ std::string strip_line_comments(std::string_view source) {
 std::string prepared_fragment_source() { return strip_line_comments(cosmos_fragment_source()); }
 
 bool write_cosmos_log(const std::string& shot_path, std::string_view error_text) {
-  return write_file_atomically(std::filesystem::path(shot_path + ".cosmos.log"), error_text).empty();
+  return write_file_atomically(path_from_utf8(shot_path + ".cosmos.log"), error_text).empty();
 }
 
 }  // namespace lingban

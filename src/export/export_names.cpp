@@ -5,6 +5,7 @@
 #include "platform/local_time.h"
 #include "platform/program_folder.h"
 #include "platform/temp_folder.h"
+#include "platform/utf8_path.h"
 
 namespace lingban {
 
@@ -30,7 +31,7 @@ std::string print_stamp(const std::tm& t) {
 std::string print_stamp_now() { return print_stamp(local_time_now()); }
 
 std::filesystem::path print_folder(const std::filesystem::path& data_folder) {
-  const std::filesystem::path folder = data_folder / std::filesystem::u8path(PRINT_FOLDER_NAME);
+  const std::filesystem::path folder = data_folder / path_from_utf8(PRINT_FOLDER_NAME);
   if (ensure_folder(folder).empty()) return folder;
   return temp_folder();
 }
@@ -47,11 +48,11 @@ std::string sheet_file_stem(std::string_view name) {
 }
 
 std::vector<std::string> numbered_png_paths(const std::string& chosen, size_t count) {
-  const std::filesystem::path p(chosen);
-  const std::string stem = sheet_file_stem(p.filename().string());
+  const std::filesystem::path p = path_from_utf8(chosen);
+  const std::string stem = sheet_file_stem(utf8_of(p.filename()));
   std::vector<std::string> out;
   for (size_t n = 1; n <= count; ++n) {
-    out.push_back((p.parent_path() / (stem + "_" + std::to_string(n) + ".png")).string());
+    out.push_back(utf8_of(p.parent_path() / path_from_utf8(stem + "_" + std::to_string(n) + ".png")));
   }
   return out;
 }

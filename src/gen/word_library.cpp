@@ -3,6 +3,7 @@
 #include "platform/error_text.h"
 #include "settings/text_syntax.h"
 #include "platform/file_io.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <optional>
@@ -218,8 +219,7 @@ std::vector<uint32_t> big5_fill(size_t n) {
 }
 
 std::filesystem::path word_file_path(const std::filesystem::path& folder, std::string_view name) {
-  return folder / std::filesystem::path(
-                      std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+  return folder / path_from_utf8(name);
 }
 
 WordLibrary load_word_sources(const std::filesystem::path& folder) {

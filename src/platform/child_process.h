@@ -1,20 +1,22 @@
 // Running another program (an argument vector, never a shell line) next to the window.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace lingban {
 
-// Whether `file` is a regular file this user may run.
+// Whether `file` is a regular file this user may run (on Windows: one named .exe, .com, .bat or
+// .cmd).
 bool is_executable_file(const std::filesystem::path& file);
 
 struct ChildOptions {
   // Look the program up in PATH instead of taking args[0] as its path.
   bool search_path = false;
-  // Collect standard output through a pipe (standard error goes to /dev/null); otherwise both
-  // are shared with this program.
+  // Collect standard output through a pipe (standard error goes to the null device); otherwise
+  // both are shared with this program.
   bool capture_output = true;
 };
 
@@ -23,14 +25,16 @@ struct ChildStatus {
   enum class Kind : unsigned char {
     Running,
     Exited,    // ended normally; `code` is its exit code
-    Abnormal,  // ended by a signal
+    Abnormal,  // ended by a signal (on Windows: with an exception or Ctrl-C status, 0xC…)
     Lost,      // could not be waited for (already reaped elsewhere)
   };
   Kind kind = Kind::Running;
   int code = 0;
 };
 
-// One started program. Standard input is /dev/null. Dropping a running program terminates it.
+// One started program. Standard input is the null device. Dropping a running program terminates it.
+// On Windows the arguments are joined into one command line quoted as the C runtime splits it
+// again, so the program receives them unchanged.
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -39,7 +43,8 @@ class ChildProcess {
   ~ChildProcess();
 
   // Starts the program; 0 on success, else the errno of the failure (a number, so that callers
-  // can tell a missing program, ENOENT, from other failures). `args` must not be empty.
+  // can tell a missing program, ENOENT, from other failures; Windows' error codes are turned
+  // into the nearest errno). `args` must not be empty.
   [[nodiscard]] int start(const std::vector<std::string>& args, const ChildOptions& options = {});
   // Collects the output written so far and checks, without waiting, whether the program ended;
   // once it has, the rest of its output is collected too.
@@ -54,8 +59,10 @@ class ChildProcess {
 
  private:
   void close_pipe();
-  int pid_ = -1;
-  int fd_ = -1;
+  // The system's handles: a process id and a pipe descriptor on POSIX, a process HANDLE and a
+  // pipe HANDLE on Windows; -1 when there is none.
+  std::intptr_t pid_ = -1;
+  std::intptr_t fd_ = -1;
   std::string output_;
 };
 

@@ -5,6 +5,8 @@
 // fixed density pass one explicitly to the layout instead of relying on this global.
 #pragma once
 
+#include <optional>
+
 namespace lingban {
 
 // 96 / 25.4: what a display without a credible physical size counts as.
@@ -20,6 +22,16 @@ float px_per_mm_from_metrics(int width_mm, int width_px, float logical_dpi = 96.
 void set_display_metrics(int width_mm, int width_px, float logical_dpi = 96.0f);
 // Forgets the recorded display: screen_px_per_mm() answers DEFAULT_PX_PER_MM again.
 void clear_display_metrics();
+
+// The primary display as the system reports it without a window.
+struct DisplayMetrics {
+  int width_mm = 0;
+  int width_px = 0;
+  float logical_dpi = 96.0f;
+};
+// Windows answers from GDI (the screen's width in millimetres and in pixels, and its logical dpi);
+// other systems answer nothing, the window asks its monitor there.
+std::optional<DisplayMetrics> system_display_metrics();
 
 // Pixels per millimetre of the primary display: the recorded metrics with the fallbacks above, or
 // DEFAULT_PX_PER_MM when no display has been recorded.

@@ -16,8 +16,10 @@ const char* known_text(int e) {
       return "找不到檔案或資料夾";
     case ENOSPC:
       return "磁碟空間不足";
+#ifdef EDQUOT  // not in every C library (MinGW's has none)
     case EDQUOT:
       return "超出磁碟配額";
+#endif
     case EROFS:
       return "唯讀的檔案系統";
     case ENAMETOOLONG:
@@ -66,9 +68,13 @@ std::string error_text(int errno_value) {
 }
 
 std::string error_text(const std::error_code& ec) {
-  if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
-    return error_text(ec.value());
-  }
+  if (ec.category() == std::generic_category()) return error_text(ec.value());
+  // A system error: on POSIX an errno already, on Windows a Windows error code, which the
+  // category maps to the errno it corresponds to when there is one.
+  const std::error_condition generic = ec.default_error_condition();
+  if (generic.category() == std::generic_category()) return error_text(generic.value());
+  if (ec.category() == std::system_category())
+    return "系統錯誤：" + ec.message() + "（錯誤 " + std::to_string(ec.value()) + "）";
   return "系統錯誤：" + ec.message();
 }
 

@@ -15,7 +15,8 @@ struct LocalDate {
   bool operator==(const LocalDate&) const = default;
 };
 
-// Absolute path of the running executable (/proc/self/exe), or nothing when it cannot be read.
+// Absolute path of the running executable (/proc/self/exe; GetModuleFileNameW on Windows), or
+// nothing when it cannot be read.
 std::optional<std::filesystem::path> executable_path();
 // The folder holding the executable, or "." when its path cannot be determined.
 std::filesystem::path executable_folder();

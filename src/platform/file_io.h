@@ -2,9 +2,11 @@
 //
 // Every writer here puts the bytes into a temporary file in the target's folder, named
 // ".lingban-{pid}-ns{token}-….tmp" (platform/stale_temp_files.h), flushes it to the disk and renames it
-// over the target, so readers see either the old file or the whole new one. Opening a temporary
-// file first removes the stale ones of ended processes in that folder; SIGTERM and SIGINT remove
-// the open ones once install_temp_file_cleanup() ran (platform/open_temp_files.h).
+// over the target, so readers see either the old file or the whole new one (on Windows: files
+// opened by their UTF-16 names in binary mode, MoveFileExW with MOVEFILE_REPLACE_EXISTING and
+// MOVEFILE_WRITE_THROUGH). Opening a temporary file first removes the stale ones of ended processes
+// in that folder; SIGTERM and SIGINT remove the open ones once install_temp_file_cleanup() ran
+// (platform/open_temp_files.h). Paths given as std::string are UTF-8.
 // The target is examined as platform/output_target.h says: a symbolic link is followed (the file
 // it points to is replaced, the link stays), and a device, pipe or /dev/stdout is written
 // straight into, reporting its write errors ("/dev/full" fails with the disk-full reason); a

@@ -1,5 +1,7 @@
 #include "platform/folder_list.h"
 
+#include "platform/utf8_path.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -15,7 +17,7 @@ FolderEntries list_folder(const std::filesystem::path& folder) {
   }
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    std::string name = it->path().filename().string();
+    std::string name = utf8_of(it->path().filename());
     if (name.empty() || name.front() == '.') continue;
     std::error_code ec2;
     if (it->is_directory(ec2)) {

@@ -1,5 +1,5 @@
 // What a folder holds and what kind of thing a path names, for choosing where to save a file.
-// File names are the bytes the system gives (UTF-8 on this desktop).
+// File names are UTF-8: the bytes the system gives on Linux, converted from UTF-16 on Windows.
 #pragma once
 
 #include <filesystem>

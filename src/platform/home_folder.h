@@ -6,7 +6,8 @@
 
 namespace lingban {
 
-// $HOME when it is set to an absolute path; nothing when it is unset, empty or relative.
+// $HOME (on Windows %USERPROFILE%) when it is set to an absolute path; nothing when it is unset,
+// empty or relative.
 std::optional<std::filesystem::path> home_folder();
 
 }  // namespace lingban

@@ -2,7 +2,8 @@
 // replaced through a temporary file; a symbolic link is followed, so the file it points to is
 // replaced (or created, for a dangling link) and the link stays; anything else that exists and is
 // not a folder (a device such as /dev/null or /dev/full, a pipe, /dev/stdout) is written straight
-// into, as cp does.
+// into, as cp does. On Windows the devices are the reserved names (NUL, CON, COM1 …) and paths
+// under \\.\; the mode of an existing file is 0444 when it is read-only, else 0666.
 //
 // A folder everybody may write into and with the sticky bit (the system's temporary folder) is
 // shared with other users, who may leave links, pipes or devices there for someone else's program

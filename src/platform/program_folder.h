@@ -9,7 +9,9 @@
 // bin folder, even for root or with a prefix the user owns. Any other copy (the build folder, an
 // unpacked folder) is portable: every file lives beside the executable ("設定.ini", "配置",
 // "詞庫.txt", "常用字.txt", "輸出") when that folder is writable, else in the XDG folders too.
-// This is the one place that decides it.
+// On Windows they go to %APPDATA%\lingban and to Documents\雲箋靈板, where a
+// Windows user finds them; a folder under Program Files counts as not writable there (an
+// installed copy, whatever the file system allows). This is the one place that decides it.
 #pragma once
 
 #include <filesystem>
@@ -34,10 +36,16 @@ struct FolderFacts {
   std::string xdg_data_home;
   std::string home;
   bool installed = false;  // the install's layout surrounds the executable (is_installed_copy)
+  // Windows: the roaming application-data folder (%APPDATA%) and the user's Documents folder;
+  // empty when unknown.
+  std::filesystem::path app_data;
+  std::filesystem::path documents;
 };
 
 // The decision itself, without touching the disk. Relative XDG paths are ignored, as the XDG
-// rules ask; with no usable home either, the executable's folder is used whatever its state.
+// rules ask; with no usable home either, the executable's folder is used whatever its state. On
+// Windows app_data and documents take the XDG folders' place (both must be absolute, else the
+// executable's folder is used).
 ProgramFolders choose_program_folders(const FolderFacts& facts);
 
 // Whether the executable in `exe_folder` is an installed copy: the install's menu entry is a

@@ -43,7 +43,8 @@ std::optional<TempFileName> parse_temp_file_name(std::string_view name);
 std::optional<long> temp_file_owner(std::string_view name);
 
 // Removes the regular files in `folder` that temp_file_owner() gives an owner and whose process
-// no longer exists (the system says there is no such process). Never touches this process's
+// no longer exists (the system says there is no such process; on Windows OpenProcess knows no such process, or
+// GetExitCodeProcess says it ended). Never touches this process's
 // files, another running process's files, another namespace's files or any other name. Returns
 // how many were removed; a folder that cannot be read removes nothing.
 int remove_stale_temp_files(const std::filesystem::path& folder);

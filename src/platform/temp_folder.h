@@ -8,7 +8,8 @@
 
 namespace lingban {
 
-// $TMPDIR or the system default (/tmp); "/tmp" when neither can be determined.
+// $TMPDIR or the system default (/tmp); "/tmp" when neither can be determined. On Windows
+// GetTempPathW's answer (%TMP%, %TEMP%, …), else %WINDIR%\Temp.
 std::filesystem::path temp_folder();
 
 // A new folder inside temp_folder() that only this user may enter (mode 0700), under a name

@@ -2,10 +2,6 @@
 
 #include <string>
 
-#include "platform/environment.h"
-#include "platform/file_io.h"
-#include "platform/home_folder.h"
-
 namespace lingban {
 
 namespace {
@@ -51,22 +47,6 @@ std::optional<std::filesystem::path> parse_user_dir(std::string_view text, std::
     found = value_folder(quoted.substr(1, quoted.size() - 2), home);
   }
   return found;
-}
-
-std::optional<std::filesystem::path> user_dir(std::string_view key) {
-  const std::optional<std::filesystem::path> home = home_folder();
-  std::filesystem::path config;
-  const std::optional<std::string> config_home = environment_variable("XDG_CONFIG_HOME");
-  if (config_home && !config_home->empty() && config_home->front() == '/') {
-    config = *config_home;
-  } else if (home) {
-    config = *home / ".config";
-  } else {
-    return std::nullopt;
-  }
-  const std::optional<std::string> text = read_whole_file(config / "user-dirs.dirs");
-  if (!text) return std::nullopt;
-  return parse_user_dir(*text, key, home);
 }
 
 }  // namespace lingban

@@ -17,7 +17,10 @@ namespace lingban {
 std::optional<std::filesystem::path> parse_user_dir(std::string_view text, std::string_view key,
                                                     const std::optional<std::filesystem::path>& home);
 
-// The folder this user's user-dirs file names for `key`, whether or not it exists.
+// The folder this user's user-dirs file names for `key`, whether or not it exists. On Windows the
+// keys name Windows' own known folders instead (XDG_DOCUMENTS_DIR: Documents, XDG_PICTURES_DIR:
+// Pictures, XDG_DESKTOP_DIR: the desktop, XDG_DOWNLOAD_DIR: Downloads, XDG_MUSIC_DIR: Music,
+// XDG_VIDEOS_DIR: Videos); other keys give nothing.
 std::optional<std::filesystem::path> user_dir(std::string_view key);
 
 }  // namespace lingban

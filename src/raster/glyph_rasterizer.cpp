@@ -20,6 +20,9 @@ struct GlyphRasterizer::Face {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   FT_Pos embolden_strength = 0;  // 26.6 pixels; 0 = no thickening
+  // The font's bytes when the system handed them over instead of a file; FreeType reads them for
+  // as long as the face lives.
+  std::shared_ptr<const std::vector<unsigned char>> bytes;
 
   Face() = default;
   Face(const Face&) = delete;
@@ -166,7 +169,11 @@ struct FaceOpener {
       return {nullptr, "無法建立繪圖環境"};
     }
     const std::string cannot_open = "無法建立字型 " + std::string(requested);
-    if (FT_New_Face(face->library, match.file.c_str(), match.index, &face->face) != 0) {
+    face->bytes = match.bytes;
+    const int opened = face->bytes ? FT_New_Memory_Face(face->library, face->bytes->data(), FT_Long(face->bytes->size()),
+                                                        match.index, &face->face)
+                                   : FT_New_Face(face->library, match.file.c_str(), match.index, &face->face);
+    if (opened != 0) {
       face->face = nullptr;
       return {nullptr, cannot_open};
     }

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/mapped_file.h"
 #include "platform/parallel_for.h"
+#include "platform/utf8_path.h"
 #include "raster/png_writer.h"
 
 namespace lingban {
@@ -114,12 +116,14 @@ std::string finish_read(png_image& img, bool begun, const std::string& source, u
 }  // namespace
 
 std::string read_png(const std::string& path, Image& out) {
+  // The file is mapped through the platform layer, which takes the UTF-8 name on every system
+  // (libpng's own reading would hand it to fopen, which Windows reads in its ANSI code page).
+  const MappedFile file(path_from_utf8(path));
+  if (file.empty()) return "無法讀取 " + path + "：檔案打不開或是空的";
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
-  const bool begun = png_image_begin_read_from_file(&img, path.c_str()) != 0;
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);  // unknown: no limit from it
-  return finish_read(img, begun, path, ec ? UINT64_MAX : static_cast<uint64_t>(size), out);
+  const bool begun = png_image_begin_read_from_memory(&img, file.data(), file.size()) != 0;
+  return finish_read(img, begun, path, file.size(), out);
 }
 
 std::string read_png_bytes(const uint8_t* data, size_t size, Image& out) {

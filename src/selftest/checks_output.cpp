@@ -7,6 +7,7 @@
 #include "cosmos/shader_source.h"
 #include "pdf/pdf_writer.h"
 #include "platform/temp_folder.h"
+#include "platform/utf8_path.h"
 #include "raster/board_image.h"
 #include "raster/page_images.h"
 #include "raster/png_io.h"
@@ -56,7 +57,7 @@ PixelCounts count_character_pixels(const Image& img, const Board& board) {
 std::string png_round_trip(const Image& img, Image& back) {
   PrivateTempFolder scratch;
   if (std::string err = scratch.make("lingban-selftest-"); !err.empty()) return err;
-  const std::string path = (scratch.path() / "check.png").string();
+  const std::string path = utf8_of(scratch.path() / "check.png");
   if (std::string err = write_png(path, img); !err.empty()) return err;
   return read_png(path, back);
 }

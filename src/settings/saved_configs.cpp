@@ -4,6 +4,7 @@
 
 #include "platform/error_text.h"
 #include "platform/file_io.h"
+#include "platform/utf8_path.h"
 #include "settings/settings_file.h"
 #include "settings/text_syntax.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view EXTENSION = ".ini";
 
 std::filesystem::path config_folder(const std::filesystem::path& settings_folder) {
-  return settings_folder / std::string(CONFIG_FOLDER_NAME);
+  return settings_folder / path_from_utf8(CONFIG_FOLDER_NAME);
 }
 
 // A listed name is only ever a file name inside the folder: refuse anything that could name
@@ -24,7 +25,7 @@ bool is_plain_name(std::string_view name) {
 }
 
 std::filesystem::path config_file(const std::filesystem::path& settings_folder, std::string_view name) {
-  return config_folder(settings_folder) / (std::string(name) + std::string(EXTENSION));
+  return config_folder(settings_folder) / path_from_utf8(std::string(name) + std::string(EXTENSION));
 }
 
 bool is_replaced(char32_t c) {
@@ -105,7 +106,7 @@ ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::
   result.saved = true;
   const std::string where = place == ConfigFolderPlace::BesideProgram
                                 ? std::string("程式旁的「配置」資料夾")
-                                : "「" + config_folder(settings_folder).string() + "」資料夾";
+                                : "「" + utf8_of(config_folder(settings_folder)) + "」資料夾";
   result.message = quoted("已記住配置", result.cleaned_name, "（存在" + where + "）");
   return result;
 }
@@ -143,7 +144,7 @@ std::vector<std::string> list_configs(const std::filesystem::path& settings_fold
   if (ec) return {};
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    const std::string file_name = it->path().filename().string();
+    const std::string file_name = utf8_of(it->path().filename());
     // "{name}.ini" with a non-empty name; ".ini" alone has no extension.
     if (file_name.size() <= EXTENSION.size() ||
         std::string_view(file_name).substr(file_name.size() - EXTENSION.size()) != EXTENSION) {

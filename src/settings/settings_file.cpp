@@ -7,6 +7,7 @@
 
 #include "platform/file_io.h"
 #include "platform/program_folder.h"
+#include "platform/utf8_path.h"
 #include "settings/number_syntax.h"
 #include "settings/settings_fields.h"
 #include "settings/text_syntax.h"
@@ -120,7 +121,7 @@ BoardSettings read_settings_text(std::string_view text) {
 ErrorText save_settings_file(const std::filesystem::path& folder, const BoardSettings& settings) {
   if (ErrorText e = ensure_folder(folder); !e.empty()) return e;
   if (ErrorText e = settings_file_refused(folder); !e.empty()) return e;
-  return write_file_atomically(folder / std::string(SETTINGS_FILE_NAME), write_settings_text(settings, false));
+  return write_file_atomically(folder / path_from_utf8(SETTINGS_FILE_NAME), write_settings_text(settings, false));
 }
 
 BoardSettings load_settings_file(const std::filesystem::path& folder) { return read_settings_file(folder).settings; }
@@ -132,7 +133,7 @@ bool is_unreadable_settings_text(std::string_view bytes) {
 }
 
 SettingsFileLoad read_settings_file(const std::filesystem::path& folder) {
-  const std::filesystem::path file = folder / std::string(SETTINGS_FILE_NAME);
+  const std::filesystem::path file = folder / path_from_utf8(SETTINGS_FILE_NAME);
   const std::optional<std::string> text = read_whole_file(file);
   SettingsFileLoad load;
   if (text && !is_unreadable_settings_text(*text)) {
@@ -178,12 +179,12 @@ SettingsSave save_settings_file_keeping(const std::filesystem::path& folder, con
     return result;
   }
   if (keep_unreadable && read_settings_file(folder).unreadable) {
-    const std::filesystem::path file = folder / std::string(SETTINGS_FILE_NAME);
+    const std::filesystem::path file = folder / path_from_utf8(SETTINGS_FILE_NAME);
     int err = EEXIST;
     std::string name;
     for (int n = 1; n <= KEPT_NAMES_TRIED && err == EEXIST; ++n) {
       name = kept_name(n);
-      err = rename_to_new_name(file, folder / name);
+      err = rename_to_new_name(file, folder / path_from_utf8(name));
     }
     if (err != 0) {
       result.error = error_text(err);

@@ -2,11 +2,11 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <chrono>
 #include <cstring>
+
+#include "cosmos/gl_functions.h"
 
 namespace lingban {
 
@@ -49,6 +49,12 @@ bool open_headless_gl(HeadlessGl& gl) {
   }
   gl.display = dpy;
   gl.context = ctx;
+  const ErrorText loaded = load_gl_functions(eglGetProcAddress);
+  if (!loaded.empty()) {
+    gl.error = loaded;
+    close_headless_gl(gl);
+    return false;
+  }
   const GLubyte* r = glGetString(GL_RENDERER);
   gl.renderer = r != nullptr ? reinterpret_cast<const char*>(r) : "";
   return true;

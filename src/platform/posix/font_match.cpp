@@ -124,3 +124,9 @@ std::optional<FontMatch> find_interface_font() {
 }
 
 }  // namespace lingban
+
+namespace lingban {
+
+std::filesystem::path system_fonts_folder() { return "/usr/share/fonts"; }
+
+}  // namespace lingban
