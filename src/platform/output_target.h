@@ -22,7 +22,7 @@ namespace lingban {
 enum class OutputWay : unsigned char { Replace, WriteThrough };
 
 // What made an output refused although the system would have allowed it.
-enum class Planted : unsigned char { None, Link, PipeOrDevice };
+enum class Planted : unsigned char { Nothing, Link, PipeOrDevice };
 
 struct OutputTarget {
   OutputWay way = OutputWay::Replace;
@@ -39,7 +39,7 @@ struct OutputTarget {
   // following a link.
   bool through_descriptor = false;
   // A link, pipe or device another user put into a shared folder (error is EACCES), and its path.
-  Planted planted = Planted::None;
+  Planted planted = Planted::Nothing;
   std::string planted_path;
 };
 

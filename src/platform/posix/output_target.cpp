@@ -96,7 +96,7 @@ ErrorText output_refusal(const OutputTarget& target) {
       return target.planted_path + " 是別的使用者放在大家都能寫入的資料夾裡的連結，為了安全不跟著寫入";
     case Planted::PipeOrDevice:
       return target.planted_path + " 是別的使用者放在大家都能寫入的資料夾裡的管線或裝置，為了安全不寫入";
-    case Planted::None:
+    case Planted::Nothing:
       break;
   }
   return error_text(target.error);
