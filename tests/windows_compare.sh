@@ -13,7 +13,7 @@
 # or when a file's pixels differ in more than LINGBAN_COMPARE_MAX_PIXELS_PERMILLE per mille of
 # them (default 0.1) or by more than LINGBAN_COMPARE_MAX_CHANNEL_DIFFERENCE in one channel
 # (default 1). Measured: MinGW's sin, cos, atan2 and hypot differ from glibc's in the last bits,
-# which moves the antialiasing of a few edge pixels by one level (0.0001 to 0.0011 % of a page's
+# which moves the antialiasing of a few edge pixels by one level (0.0001 to 0.0019 % of a page's
 # pixels, never more than 1 of 255 in one channel); the boards themselves are identical.
 set -uo pipefail
 linux_exe=$1 windows_exe=$2 wineprefix=$3 image_diff=$4 out=$5
