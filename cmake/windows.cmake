@@ -8,7 +8,9 @@ endif()
 # zlib declares adler32_combine64 only with the large-file switches; glibc turns them on by
 # itself, MinGW does not. NOMINMAX keeps windows.h from defining min and max.
 add_compile_definitions(_LARGEFILE64_SOURCE=1 _LFS64_LARGEFILE=1 NOMINMAX)
-# Everything static: the C and C++ runtimes and winpthread too.
+# Everything static: the C and C++ runtimes and winpthread too, and zlib (FindZLIB would
+# otherwise take MinGW's import library for zlib1.dll).
+set(ZLIB_USE_STATIC_LIBS ON)
 add_link_options(-static -static-libgcc -static-libstdc++)
 # -mbig-obj: the large test programs exceed the default section count of PE objects.
 add_compile_options(-Wa,-mbig-obj)

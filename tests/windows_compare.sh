@@ -10,15 +10,19 @@
 #   - every file is compared byte for byte; PNG files that differ are compared pixel by pixel
 #     (IMAGE_DIFF), PDF files that differ are drawn with pdftoppm and compared the same way.
 # Prints one line per file and a summary; exit status 1 when a report or a board's text differs,
-# or when a file differs in more than LINGBAN_COMPARE_MAX_PIXELS_PERMILLE per mille of its pixels
-# (default 0: any pixel difference fails).
+# or when a file's pixels differ in more than LINGBAN_COMPARE_MAX_PIXELS_PERMILLE per mille of
+# them (default 0.1) or by more than LINGBAN_COMPARE_MAX_CHANNEL_DIFFERENCE in one channel
+# (default 1). Measured: MinGW's sin, cos, atan2 and hypot differ from glibc's in the last bits,
+# which moves the antialiasing of a few edge pixels by one level (0.0001 to 0.0019 % of a page's
+# pixels, never more than 1 of 255 in one channel); the boards themselves are identical.
 set -uo pipefail
 linux_exe=$1 windows_exe=$2 wineprefix=$3 image_diff=$4 out=$5
 shift 5
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 42 20261215)
 here=$(cd "$(dirname "$0")" && pwd)
-max_permille=${LINGBAN_COMPARE_MAX_PIXELS_PERMILLE:-0}
+max_permille=${LINGBAN_COMPARE_MAX_PIXELS_PERMILLE:-0.1}
+max_channel=${LINGBAN_COMPARE_MAX_CHANNEL_DIFFERENCE:-1}
 
 # name | options (the output name is added)
 products=(
@@ -36,7 +40,7 @@ rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
 failures=0 files=0 same=0 pixel_same=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-report() { tr -d '\r' <"$1/report.txt" | sed 's/（[0-9.]* 秒）//'; }
+report() { tr -d '\r' <"$1/report.txt" | sed 's/[0-9.]* 秒）/秒）/'; }
 
 for seed in "${seeds[@]}"; do
   for entry in "${products[@]}"; do
@@ -89,8 +93,10 @@ for seed in "${seeds[@]}"; do
       if [ "$result" = same ]; then
         pixel_same=$((pixel_same + 1))
       else
-        permille=$(sed -n 's/.*(\([0-9.]*\)%).*/\1/p' <<<"$result" | sort -g | tail -1)
-        if [ -z "$permille" ] || awk -v p="$permille" -v m="$max_permille" 'BEGIN { exit !(p * 10 > m) }'; then
+        percent=$(grep -o '([0-9.]*%)' <<<"$result" | tr -d '(%)' | sort -g | tail -1)
+        channel=$(grep -o 'largest channel difference [0-9]*' <<<"$result" | grep -o '[0-9]*$' | sort -g | tail -1)
+        if [ -z "$percent" ] || [ -z "$channel" ] || [ "$channel" -gt "$max_channel" ] ||
+           awk -v p="$percent" -v m="$max_permille" 'BEGIN { exit !(p * 10 > m) }'; then
           fail "seed $seed $name $base: $result"
         fi
       fi

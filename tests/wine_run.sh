@@ -41,6 +41,10 @@ fonts=${LINGBAN_TEST_FONTS:-"/usr/share/fonts/truetype/arphic/ukai.ttc /usr/shar
     touch "$prefix/.lingban-ready"
   fi
 ) 9>"$prefix.lock"
-# `wineserver -p` starts a persistent server, or does nothing when one already runs.
-"$wineserver" -p 2>/dev/null || true
+# `wineserver -p` starts a persistent server, or does nothing when one already runs. It must not
+# hold this script's output open: whoever reads it (ctest, a pipe) would wait for it forever.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
+# The same for the prefix's background services, which the first program of a session starts:
+# started here with no output of ours (a no-op when they run).
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"
