@@ -30,13 +30,16 @@ if(LINGBAN_ICON_TOOL)
   set(lingban_icon_command ${LINGBAN_ICON_TOOL})
   set(lingban_icon_depends ${LINGBAN_ICON_TOOL})
 else()
-  set(lingban_icon_command lingban_make_icon)  # the emulator is put in front of a target's name
+  set(lingban_icon_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:lingban_make_icon>)
   set(lingban_icon_depends lingban_make_icon)
 endif()
+# The tool's output goes to a log file: under Wine a server may outlive the tool, and it would
+# hold the build tool's output pipe open (the build would wait for it forever).
 add_custom_command(
   OUTPUT ${LINGBAN_ICO}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${lingban_win_dir}
-  COMMAND ${lingban_icon_command} --ico ${LINGBAN_ICO} ${LINGBAN_ICO_SIZES}
+  COMMAND sh -c "\"$@\" >\"${lingban_win_dir}/make_icon.log\" 2>&1 </dev/null || { cat \"${lingban_win_dir}/make_icon.log\" >&2; exit 1; }"
+          make_icon ${lingban_icon_command} --ico ${LINGBAN_ICO} ${LINGBAN_ICO_SIZES}
   DEPENDS ${lingban_icon_depends}
   COMMENT "Drawing the Windows icon file lingban.ico"
   VERBATIM)
