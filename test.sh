@@ -3,7 +3,7 @@
 # and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/setup
+bash scripts/setup --test
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLINGBAN_SANITIZE=ON -DLINGBAN_TESTS=ON >/dev/null
 cmake --build build/asan -j"$jobs" --target lingban lingban_tests

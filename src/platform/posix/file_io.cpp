@@ -323,14 +323,6 @@ int copy_into(const std::string& from, const OutputTarget& to) {
 
 }  // namespace
 
-ErrorText OutputGroup::all_or_nothing_error() const {
-  if (entries_.size() < 2) return {};
-  for (const Entry& e : entries_) {
-    if (e.rename_to.empty()) return "無法建立 " + e.shown + "：裝置或管線無法和其他檔案一起換上，所以一個檔案也沒有寫入";
-  }
-  return {};
-}
-
 ErrorText OutputGroup::publish() {
   if (ErrorText refused = all_or_nothing_error(); !refused.empty()) return refused;
   // Everything is on the disk before the first rename, so the renames follow each other closely.

@@ -90,18 +90,6 @@ OutputTarget resolve_output(const std::string& path) {
   return failed(ELOOP);
 }
 
-ErrorText output_refusal(const OutputTarget& target) {
-  switch (target.planted) {
-    case Planted::Link:
-      return target.planted_path + " 是別的使用者放在大家都能寫入的資料夾裡的連結，為了安全不跟著寫入";
-    case Planted::PipeOrDevice:
-      return target.planted_path + " 是別的使用者放在大家都能寫入的資料夾裡的管線或裝置，為了安全不寫入";
-    case Planted::Nothing:
-      break;
-  }
-  return error_text(target.error);
-}
-
 bool is_standard_output(const std::string& path) {
   struct stat out {}, named {};
   if (::fstat(STDOUT_FILENO, &out) != 0 || ::stat(path.c_str(), &named) != 0) return false;

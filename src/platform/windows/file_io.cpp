@@ -273,7 +273,7 @@ ErrorText OutputGroup::add(const std::string& target, std::string& staging) {
   if (target.empty() || target.back() == '/' || target.back() == '\\')
     return refuse(target.empty() ? ENOENT : EISDIR);
   const OutputTarget where = resolve_output(target);
-  if (where.error != 0) return refuse(where.error);
+  if (where.error != 0) return "無法建立 " + target + "：" + output_refusal(where);
   Entry entry;
   entry.shown = target;
   std::filesystem::path folder = folder_of(target);
@@ -284,6 +284,7 @@ ErrorText OutputGroup::add(const std::string& target, std::string& staging) {
     entry.rename_to = where.path;
     folder = folder_of(where.path);
   } else {
+    entry.write_into = where;
     // A device has no folder for files: stage in the system's temporary folder.
     std::error_code ec;
     folder = std::filesystem::temp_directory_path(ec);
@@ -327,6 +328,7 @@ int copy_into(const std::string& from, const std::string& to) {
 }  // namespace
 
 ErrorText OutputGroup::publish() {
+  if (ErrorText refused = all_or_nothing_error(); !refused.empty()) return refused;
   // Everything is on the disk before the first move, so the moves follow each other closely.
   for (const Entry& e : entries_) {
     const int fd = open_wide(e.staging, _O_RDWR);

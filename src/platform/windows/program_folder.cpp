@@ -34,6 +34,18 @@ bool under_program_files(const std::filesystem::path& folder) {
   return false;
 }
 
+}  // namespace
+
+// An installed copy: under Program Files, or with the installer's uninstaller beside it (an
+// install into another folder the user chose).
+bool is_installed_copy(const std::filesystem::path& exe_folder) {
+  if (under_program_files(exe_folder)) return true;
+  const DWORD attributes = ::GetFileAttributesW((exe_folder / L"uninstall.exe").c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
 std::filesystem::path app_data_folder() {
   if (std::optional<std::filesystem::path> p = win::known_folder(FOLDERID_RoamingAppData)) return *p;
   const std::optional<std::string> v = environment_variable("APPDATA");
@@ -44,7 +56,7 @@ std::filesystem::path app_data_folder() {
 
 ProgramFolders choose_program_folders(const FolderFacts& facts) {
   const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder};
-  if (facts.exe_folder_writable) return beside_exe;
+  if (facts.exe_folder_writable && !facts.installed) return beside_exe;
   if (!facts.app_data.is_absolute() || !facts.documents.is_absolute()) return beside_exe;
   return ProgramFolders{facts.app_data / L"lingban", facts.documents / L"雲箋靈板"};
 }
@@ -60,7 +72,8 @@ const ProgramFolders& program_folders() {
   static const ProgramFolders folders = [] {
     FolderFacts facts;
     facts.exe_folder = executable_folder();
-    facts.exe_folder_writable = can_create_files_in(facts.exe_folder) && !under_program_files(facts.exe_folder);
+    facts.installed = is_installed_copy(facts.exe_folder);
+    facts.exe_folder_writable = !facts.installed && can_create_files_in(facts.exe_folder);
     facts.app_data = app_data_folder();
     facts.documents = win::known_folder(FOLDERID_Documents).value_or(std::filesystem::path());
     ProgramFolders chosen = choose_program_folders(facts);

@@ -5,17 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/windows/wide_text.h"
 
 namespace lingban {
 
 namespace {
-
-constexpr std::string_view PREFIX = ".lingban-";
-constexpr std::string_view SUFFIX = ".tmp";
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether the process with this id has ended: Windows knows no such process any more, or it is
 // kept only as a handle someone holds and has an exit code.
@@ -31,31 +28,28 @@ bool process_is_gone(long pid) {
 
 }  // namespace
 
-std::string new_temp_file_name() {
-  static std::atomic<uint64_t> counter{0};
-  const uint64_t n = counter.fetch_add(1);
-  const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return std::string(PREFIX) + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(n) + "-" +
-         std::to_string(ticks % 1000000007ULL) + std::string(SUFFIX);
-}
-
-std::optional<long> temp_file_owner(std::string_view name) {
-  if (name.size() <= PREFIX.size() + SUFFIX.size() || name.substr(0, PREFIX.size()) != PREFIX ||
-      name.substr(name.size() - SUFFIX.size()) != SUFFIX) {
-    return std::nullopt;
-  }
-  const std::string_view middle = name.substr(PREFIX.size(), name.size() - PREFIX.size() - SUFFIX.size());
-  size_t digits = 0;
-  while (digits < middle.size() && is_digit(middle[digits])) ++digits;
-  // The pid, a dash, then at least one more character, all digits or dashes.
-  if (digits == 0 || digits > 9 || digits + 1 >= middle.size() || middle[digits] != '-') return std::nullopt;
-  for (char c : middle.substr(digits + 1)) {
-    if (!is_digit(c) && c != '-') return std::nullopt;
-  }
-  return std::stol(std::string(middle.substr(0, digits)));
+// Windows has no PID namespaces: one numbering per computer. The token tells computers apart
+// (a folder shared over the network): a hash of the computer's name.
+std::optional<std::string> pid_namespace_token() {
+  static const std::optional<std::string> token = []() -> std::optional<std::string> {
+    wchar_t name[256];
+    DWORD n = 256;
+    if (!::GetComputerNameExW(ComputerNamePhysicalDnsFullyQualified, name, &n) || n == 0) return std::nullopt;
+    uint64_t h = 14695981039346656037ULL;  // FNV-1a, 64 bits
+    for (const char c : win::narrow(std::wstring(name, n))) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ULL;
+    }
+    if (h == 0) h = 1;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(text, 16);
+  }();
+  return token;
 }
 
 int remove_stale_temp_files(const std::filesystem::path& folder) {
+  if (!pid_namespace_token()) return 0;
   const std::wstring pattern = (folder / L".lingban-*.tmp").wstring();
   WIN32_FIND_DATAW found{};
   HANDLE h = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
