@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -192,12 +193,20 @@ DWORD ended_process_id() {
 TEST(WindowsTempFiles, OnlyFilesOfEndedProcessesGo) {
   ChineseFolder dir;
   const DWORD gone = ended_process_id();
-  const std::string mine = ".lingban-" + std::to_string(::GetCurrentProcessId()) + "-1-2.tmp";
-  const std::string dead = ".lingban-" + std::to_string(gone) + "-3-4.tmp";
-  const std::string dead_folder = ".lingban-" + std::to_string(gone) + "-5-6.tmp";
+  const std::optional<std::string> token = pid_namespace_token();
+  ASSERT_TRUE(token.has_value()) << "this computer has no name";
+  const auto name = [&](DWORD pid, const std::string& ns, const char* rest) {
+    return ".lingban-" + std::to_string(pid) + "-ns" + ns + "-" + rest + ".tmp";
+  };
+  const std::string mine = name(::GetCurrentProcessId(), *token, "1-2");
+  const std::string dead = name(gone, *token, "3-4");
+  const std::string dead_folder = name(gone, *token, "5-6");
+  // Another computer's file in a shared folder: its process ids are not this computer's.
+  const std::string foreign = *token == std::string(16, 'e') ? std::string(16, 'f') : std::string(16, 'e');
+  const std::string elsewhere = name(gone, foreign, "9-9");
   const std::string other = "lingban-" + std::to_string(gone) + "-7-8.tmp";
   // Made directly: the program's own writers would already remove the stale one.
-  for (const std::string& n : {mine, dead, other}) {
+  for (const std::string& n : {mine, dead, elsewhere, other}) {
     HANDLE h = ::CreateFileW(win::widen(dir.file(n)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << n;
     ::CloseHandle(h);
@@ -206,7 +215,7 @@ TEST(WindowsTempFiles, OnlyFilesOfEndedProcessesGo) {
   EXPECT_EQ(remove_stale_temp_files(dir.path()), 1);
   std::vector<std::string> left = names_in(dir.path());
   std::sort(left.begin(), left.end());
-  std::vector<std::string> want{mine, dead_folder, other};
+  std::vector<std::string> want{mine, dead_folder, elsewhere, other};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(left, want);
   // The names this process makes carry its own id.
