@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds lingban with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# and runs every test; then builds the Windows program and checks it under Wine.
+# LINGBAN_WINDOWS_TESTS=0 leaves the Windows part out.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/setup --test
+windows=${LINGBAN_WINDOWS_TESTS:-1}
+if [ "$windows" = 1 ]; then
+  bash scripts/setup --test --windows
+  # The Windows build's libraries (fetched Debian sources, built static into build/win/prefix) are
+  # built beside the Linux part, at low priority: they take the time the Linux tests leave idle.
+  mkdir -p build/win
+  nice -n 10 scripts/build-windows --deps >build/win/deps.log 2>&1 &
+  windows_deps=$!
+else
+  bash scripts/setup --test
+fi
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLINGBAN_SANITIZE=ON -DLINGBAN_TESTS=ON >/dev/null
 cmake --build build/asan -j"$jobs" --target lingban lingban_tests
@@ -33,8 +44,14 @@ bash fuzz/run_short.sh 10
 
 # ---- Windows ------------------------------------------------------------------------------------
 # The Windows program cross-built with MinGW-w64 and checked under Wine: its core tests, the
-# self-check, Chinese file names, and exports compared with this Linux build's (build/asan).
-# Runs only with LINGBAN_WINDOWS_TESTS=1 until it passes as a whole (see docs/windows.md).
-if [ "${LINGBAN_WINDOWS_TESTS:-0}" = 1 ]; then
+# self-check, Chinese file names, exports compared with this Linux build's (build/asan), the
+# window, the installer.
+if [ "$windows" = 1 ]; then
+  if ! wait "$windows_deps"; then
+    tail -40 build/win/deps.log >&2
+    echo "test.sh: the Windows build's libraries did not build (build/win/deps.log)" >&2
+    exit 1
+  fi
+  grep '^\[build-windows' build/win/deps.log >&2 || true
   LINUX_BUILD=build/asan bash tests/windows_check.sh
 fi

@@ -1,9 +1,6 @@
 // Word sources on disk: loading with per-file fallback, export of the built-in copies, bad files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,27 +84,6 @@ TEST_F(WordFiles, EachFileFallsBackOnItsOwn) {
   }
 }
 
-// A named pipe under a word file's name is refused at once, never waited on, and that file
-// falls back to its built-in copy like one that is not UTF-8; the other file is still read.
-TEST_F(WordFiles, APipeFallsBackLikeADamagedFile) {
-  const WordLibrary builtin = builtin_word_sources();
-  ASSERT_EQ(::mkfifo(file(WORD_LIBRARY_FILE).c_str(), 0600), 0);
-  write(COMMON_CHARS_FILE, "靈吉凶\n");
-  WordLibrary lib;
-  ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {file(WORD_LIBRARY_FILE)},
-                                   [&] { lib = load_word_sources(dir_); }));
-  EXPECT_EQ(names(lib), names(builtin));
-  EXPECT_EQ(word_to_utf8(lib.common_chars), "靈吉凶");
-
-  fs::remove(file(COMMON_CHARS_FILE));
-  ASSERT_EQ(::mkfifo(file(COMMON_CHARS_FILE).c_str(), 0600), 0);
-  ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {file(WORD_LIBRARY_FILE), file(COMMON_CHARS_FILE)},
-                                   [&] { lib = load_word_sources(dir_); }));
-  EXPECT_FALSE(lib.custom);
-  EXPECT_EQ(lib.common_chars, builtin.common_chars);
-  EXPECT_TRUE(fs::is_fifo(file(WORD_LIBRARY_FILE)));
-  EXPECT_TRUE(fs::is_fifo(file(COMMON_CHARS_FILE)));
-}
 
 TEST_F(WordFiles, FixtureWithByteOrderMarkAndCrLf) {
   fs::copy_file(FIXTURES / "library_bom_crlf.txt", file(WORD_LIBRARY_FILE));

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "export/export_names.h"
 #include "platform/file_io.h"
@@ -40,8 +41,11 @@ BoardSettings version(uint64_t i) {
   BoardSettings s(1000 + i);
   const size_t count = 400 + i % 50;
   for (size_t k = 0; k < count; ++k) {
-    s.circles[0].push_back(Circle{float(k % 100) / 100.0f, 0.5f, 10.0f + float(i % 30),
-                                  "v" + std::to_string(i) + "-" + std::to_string(k)});
+    std::string text = "v";
+    text += std::to_string(i);
+    text += '-';
+    text += std::to_string(k);
+    s.circles[0].push_back(Circle{float(k % 100) / 100.0f, 0.5f, 10.0f + float(i % 30), std::move(text)});
   }
   return s;
 }

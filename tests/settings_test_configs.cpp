@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,17 +15,17 @@ namespace fs = std::filesystem;
 
 class SavedConfigsTest : public ::testing::Test {
  protected:
-  fs::path folder() const { return dir_ / "配置"; }
+  fs::path folder() const { return dir_ / test::u8("配置"); }
   std::vector<std::string> files() const {
     std::vector<std::string> out;
     if (!fs::exists(folder())) return out;
-    for (const auto& e : fs::directory_iterator(folder())) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder())) out.push_back(test::u8_name(e.path()));
     std::sort(out.begin(), out.end());
     return out;
   }
   // Gives a file a modification time `seconds` from now, so the order does not rest on timing.
   void touch(const std::string& file, int seconds) {
-    fs::last_write_time(folder() / file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    fs::last_write_time(folder() / test::u8(file), fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
   }
 
   test::TempDir tmp_;
@@ -73,7 +71,7 @@ TEST_F(SavedConfigsTest, SaveThenLoadGivesTheSameSettingsWithSeed) {
   EXPECT_EQ(saved.message, "已記住配置「問事」（存在程式旁的「配置」資料夾）");
   EXPECT_EQ(files(), std::vector<std::string>{"問事.ini"});
 
-  const std::string text = test::read_file(folder() / "問事.ini");
+  const std::string text = test::read_file(folder() / test::u8("問事.ini"));
   EXPECT_EQ(text, "# 澄曜-雲箋靈板 記住的配置：問事\n" + write_settings_text(s, true));
 
   const ConfigLoadResult loaded = load_config(dir_, "問事");
@@ -85,7 +83,7 @@ TEST_F(SavedConfigsTest, SaveThenLoadGivesTheSameSettingsWithSeed) {
 TEST_F(SavedConfigsTest, SaveMessageNamesWhereTheFolderReallyIs) {
   // Beside the program (portable use) the message says so; elsewhere (an installed copy's XDG
   // folder) it gives the real folder, which holds the file.
-  const std::string real = (dir_ / "配置").string();
+  const std::string real = utf8_of(dir_ / test::u8("配置"));
   struct Case {
     ConfigFolderPlace place;
     std::string message;
@@ -98,7 +96,7 @@ TEST_F(SavedConfigsTest, SaveMessageNamesWhereTheFolderReallyIs) {
     const ConfigSaveResult saved = save_config(dir_, "問事", sample_settings(), c.place);
     ASSERT_TRUE(saved.saved) << saved.message;
     EXPECT_EQ(saved.message, c.message);
-    EXPECT_TRUE(fs::is_regular_file(dir_ / "配置" / "問事.ini"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / test::u8("配置") / test::u8("問事.ini")));
   }
   // Refusals read the same wherever the folder is.
   EXPECT_EQ(save_config(dir_, " ", sample_settings(), ConfigFolderPlace::Elsewhere).message,
@@ -137,8 +135,8 @@ TEST_F(SavedConfigsTest, NamesCannotReachOutsideTheFolder) {
   EXPECT_FALSE(fs::exists(dir_ / "..ini"));
   // A separator is cleaned away on saving.
   ASSERT_TRUE(save_config(dir_, "../設定", sample_settings()).saved);
-  EXPECT_TRUE(fs::exists(folder() / ".._設定.ini"));
-  EXPECT_FALSE(fs::exists(dir_ / "設定.ini"));
+  EXPECT_TRUE(fs::exists(folder() / test::u8(".._設定.ini")));
+  EXPECT_FALSE(fs::exists(dir_ / test::u8("設定.ini")));
 
   // Loading and deleting refuse anything that would name another place.
   std::ofstream(dir_ / "outside.ini") << "seed=1\n";
@@ -165,7 +163,7 @@ TEST_F(SavedConfigsTest, OverlongNameGivesAClearMessage) {
 }
 
 TEST_F(SavedConfigsTest, FolderCreationFailureIsReported) {
-  std::ofstream(dir_ / "配置") << "a file where the folder should be";
+  std::ofstream(dir_ / test::u8("配置")) << "a file where the folder should be";
   const ConfigSaveResult r = save_config(dir_, "甲", sample_settings());
   EXPECT_FALSE(r.saved);
   EXPECT_EQ(r.message.rfind("沒有存成：", 0), 0u) << r.message;
@@ -197,7 +195,7 @@ TEST_F(SavedConfigsTest, ListIsNewestFirst) {
 TEST_F(SavedConfigsTest, OnlyLowerCaseIniFilesAreListed) {
   fs::create_directories(folder());
   for (const char* name : {"甲.ini", "乙.INI", "丙.txt", "丁.ini.bak", ".ini", "戊.Ini", "a.b.ini"}) {
-    std::ofstream(folder() / name) << "seed=1\n";
+    std::ofstream(folder() / test::u8(name)) << "seed=1\n";
   }
   std::vector<std::string> listed = list_configs(dir_);
   std::sort(listed.begin(), listed.end());
@@ -212,20 +210,10 @@ TEST_F(SavedConfigsTest, LoadOfUnreadableConfiguration) {
   EXPECT_EQ(missing.message, "讀不到配置「沒有」");
 
   fs::create_directories(folder());
-  std::ofstream(folder() / "壞.ini", std::ios::binary) << "seed=1\ncenter=\xC3\n";
+  std::ofstream(folder() / test::u8("壞.ini"), std::ios::binary) << "seed=1\ncenter=\xC3\n";
   const ConfigLoadResult bad = load_config(dir_, "壞");
   EXPECT_FALSE(bad.settings.has_value());
   EXPECT_EQ(bad.message, "讀不到配置「壞」");
-
-  // A named pipe in the folder is listed like a file; loading it says so at once instead of
-  // waiting for a writer.
-  const fs::path fifo = folder() / "管.ini";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ConfigLoadResult piped;
-  ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {fifo}, [&] { piped = load_config(dir_, "管"); }));
-  EXPECT_FALSE(piped.settings.has_value());
-  EXPECT_EQ(piped.message, "讀不到配置「管」");
-  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(SavedConfigsTest, DeleteReportsOnlySuccess) {

@@ -457,7 +457,7 @@ TEST_F(SettingsFileTest, SaveWritesTheTextWithoutSeedAndLeavesNoTemporaryFile) {
   BoardSettings s(77);
   s.gap = 1.5f;
   ASSERT_EQ(save_settings_file(dir_, s), "");
-  const std::string text = test::read_file(dir_ / "設定.ini");
+  const std::string text = test::read_file(dir_ / test::u8("設定.ini"));
   EXPECT_EQ(text, write_settings_text(s, false));
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir_)) {
@@ -491,13 +491,13 @@ TEST_F(SettingsFileTest, UnreadableOrNonUtf8FileGivesDefaults) {
   missing.seed = 0;
   EXPECT_EQ(missing, BoardSettings(0));
 
-  std::ofstream(dir_ / "設定.ini", std::ios::binary) << "mode=single\ncenter=\xFF\n";
+  std::ofstream(dir_ / test::u8("設定.ini"), std::ios::binary) << "mode=single\ncenter=\xFF\n";
   BoardSettings bad = load_settings_file(dir_);
   bad.seed = 0;
   EXPECT_EQ(bad, BoardSettings(0));
 
-  std::filesystem::remove(dir_ / "設定.ini");
-  std::filesystem::create_directory(dir_ / "設定.ini");  // a folder in the file's place
+  std::filesystem::remove(dir_ / test::u8("設定.ini"));
+  std::filesystem::create_directory(dir_ / test::u8("設定.ini"));  // a folder in the file's place
   BoardSettings folder = load_settings_file(dir_);
   folder.seed = 0;
   EXPECT_EQ(folder, BoardSettings(0));

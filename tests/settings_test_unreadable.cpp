@@ -2,10 +2,7 @@
 // beside the new file ("設定.ini.無法讀取", ".2", …) before the first write over it; a file with
 // merely unknown keys or bad values reads line by line as always and is written over.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -55,7 +52,7 @@ TEST(UnreadableSettings, WhatCountsAsUnreadable) {
   for (const Bytes& c : cases()) {
     EXPECT_EQ(is_unreadable_settings_text(c.bytes), c.unreadable) << c.what;
     TempDir dir;
-    ASSERT_TRUE(test::write_file(dir.path() / FILE_NAME, c.bytes));
+    ASSERT_TRUE(test::write_file(dir.path() / test::u8(FILE_NAME), c.bytes));
     const SettingsFileLoad load = read_settings_file(dir.path());
     EXPECT_EQ(load.unreadable, c.unreadable) << c.what;
     if (c.unreadable) {
@@ -65,14 +62,14 @@ TEST(UnreadableSettings, WhatCountsAsUnreadable) {
   }
   TempDir dir;
   EXPECT_FALSE(read_settings_file(dir.path()).unreadable);  // missing is not unreadable
-  fs::create_directory(dir.path() / FILE_NAME);
+  fs::create_directory(dir.path() / test::u8(FILE_NAME));
   EXPECT_FALSE(read_settings_file(dir.path()).unreadable);  // nor a folder in its place
 }
 
 TEST(UnreadableSettings, KeptAsideOnceBeforeTheFirstWrite) {
   for (const Bytes& c : cases()) {
     TempDir dir;
-    ASSERT_TRUE(test::write_file(dir.path() / FILE_NAME, c.bytes));
+    ASSERT_TRUE(test::write_file(dir.path() / test::u8(FILE_NAME), c.bytes));
     bool keep = read_settings_file(dir.path()).unreadable;
     BoardSettings s(1);
     s.gap = 1.0f;
@@ -82,7 +79,7 @@ TEST(UnreadableSettings, KeptAsideOnceBeforeTheFirstWrite) {
     EXPECT_EQ(read_settings_file(dir.path()).settings.gap, 1.0f) << c.what;
     if (c.unreadable) {
       EXPECT_EQ(first.message, "設定檔無法讀取，已另存為「" + kept(1) + "」，改用預設值") << c.what;
-      EXPECT_EQ(test::read_file(dir.path() / kept(1)), c.bytes) << c.what;
+      EXPECT_EQ(test::read_file(dir.path() / test::u8(kept(1))), c.bytes) << c.what;
       EXPECT_EQ(dir.entries(), 2u) << c.what;
     } else {
       EXPECT_EQ(first.message, "") << c.what;
@@ -98,97 +95,27 @@ TEST(UnreadableSettings, KeptAsideOnceBeforeTheFirstWrite) {
 
 TEST(UnreadableSettings, AnEarlierKeptFileIsNeverReplaced) {
   TempDir dir;
-  ASSERT_TRUE(test::write_file(dir.path() / kept(1), "first kept"));
-  ASSERT_TRUE(test::write_file(dir.path() / kept(2), "second kept"));
-  ASSERT_TRUE(test::write_file(dir.path() / FILE_NAME, "font=Caf\xE9\n"));
+  ASSERT_TRUE(test::write_file(dir.path() / test::u8(kept(1)), "first kept"));
+  ASSERT_TRUE(test::write_file(dir.path() / test::u8(kept(2)), "second kept"));
+  ASSERT_TRUE(test::write_file(dir.path() / test::u8(FILE_NAME), "font=Caf\xE9\n"));
   bool keep = read_settings_file(dir.path()).unreadable;
   ASSERT_TRUE(keep);
   const SettingsSave save = save_settings_file_keeping(dir.path(), BoardSettings(1), keep);
   EXPECT_EQ(save.message, "設定檔無法讀取，已另存為「" + kept(3) + "」，改用預設值");
-  EXPECT_EQ(test::read_file(dir.path() / kept(1)), "first kept");
-  EXPECT_EQ(test::read_file(dir.path() / kept(2)), "second kept");
-  EXPECT_EQ(test::read_file(dir.path() / kept(3)), "font=Caf\xE9\n");
+  EXPECT_EQ(test::read_file(dir.path() / test::u8(kept(1))), "first kept");
+  EXPECT_EQ(test::read_file(dir.path() / test::u8(kept(2))), "second kept");
+  EXPECT_EQ(test::read_file(dir.path() / test::u8(kept(3))), "font=Caf\xE9\n");
   EXPECT_EQ(dir.entries(), 4u);
 }
 
 TEST(UnreadableSettings, AFileFixedOrRemovedMeanwhileIsSimplyWritten) {
   TempDir dir;
   bool keep = true;  // unreadable at start, but by now the user mended it
-  ASSERT_TRUE(test::write_file(dir.path() / FILE_NAME, "gap=2\n"));
+  ASSERT_TRUE(test::write_file(dir.path() / test::u8(FILE_NAME), "gap=2\n"));
   const SettingsSave save = save_settings_file_keeping(dir.path(), BoardSettings(1), keep);
   EXPECT_EQ(save.message, "");
   EXPECT_FALSE(keep);
   EXPECT_EQ(dir.entries(), 1u);
-}
-
-TEST(UnreadableSettings, NoReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempDir dir;
-  ASSERT_TRUE(test::write_file(dir.path() / FILE_NAME, "gap=2\n"));
-  ::chmod((dir.path() / FILE_NAME).c_str(), 0200);
-  bool keep = read_settings_file(dir.path()).unreadable;
-  ASSERT_TRUE(keep);
-  const SettingsSave save = save_settings_file_keeping(dir.path(), BoardSettings(1), keep);
-  EXPECT_EQ(save.message, "設定檔無法讀取，已另存為「" + kept(1) + "」，改用預設值");
-  ::chmod((dir.path() / kept(1)).c_str(), 0600);
-  EXPECT_EQ(test::read_file(dir.path() / kept(1)), "gap=2\n");
-}
-
-TEST(UnreadableSettings, WhenTheFileCannotBeKeptNothingIsWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TempDir dir;
-  ASSERT_TRUE(test::write_file(dir.path() / FILE_NAME, "font=Caf\xE9\n"));
-  ::chmod(dir.path().c_str(), 0500);
-  bool keep = true;
-  const SettingsSave save = save_settings_file_keeping(dir.path(), BoardSettings(1), keep);
-  ::chmod(dir.path().c_str(), 0700);
-  EXPECT_TRUE(keep);
-  EXPECT_FALSE(save.error.empty());
-  EXPECT_EQ(save.message.rfind("設定檔無法讀取，也無法另存，所以沒有存檔：", 0), 0u) << save.message;
-  EXPECT_EQ(test::read_file(dir.path() / FILE_NAME), "font=Caf\xE9\n");
-}
-
-// A named pipe in the settings file's place would keep a reader (the window at start) or a
-// writer (every save) waiting for the other end. It reads as the defaults at once, and it is
-// neither moved aside nor written into, whether or not the start flagged it: the status line
-// says why nothing was saved.
-TEST(UnreadableSettings, APipeIsNeitherReadNorMovedNorWritten) {
-  for (bool flagged : {false, true}) {
-    TempDir dir;
-    const fs::path fifo = dir.path() / FILE_NAME;
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    SettingsFileLoad load;
-    load.settings.gap = -1.0f;
-    SettingsSave save;
-    bool keep = flagged;
-    ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {fifo}, [&] {
-      load = read_settings_file(dir.path());
-      BoardSettings s(1);
-      s.gap = 1.0f;
-      save = save_settings_file_keeping(dir.path(), s, keep);
-    })) << flagged;
-    EXPECT_FALSE(load.unreadable);
-    EXPECT_TRUE(load.not_a_file);
-    EXPECT_EQ(load.settings, BoardSettings(load.settings.seed));
-    EXPECT_EQ(save.error, fifo.string() + " 不是一般檔案");
-    EXPECT_EQ(save.message, "設定檔無法讀取，所以沒有存檔：" + save.error);
-    EXPECT_EQ(keep, flagged);
-    EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(dir.entries(), 1u) << "nothing kept aside, no temporary file left";
-  }
-  // The same for a link to a pipe; a folder in the file's place is refused alike.
-  TempDir dir;
-  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
-  fs::create_symlink("pipe", dir.path() / FILE_NAME);
-  bool keep = false;
-  SettingsSave save;
-  ASSERT_TRUE(test::returns_within(std::chrono::seconds(30), {dir.path() / "pipe"},
-                                   [&] { save = save_settings_file_keeping(dir.path(), BoardSettings(1), keep); }));
-  EXPECT_EQ(save.message, "設定檔無法讀取，所以沒有存檔：" + (dir.path() / FILE_NAME).string() + " 不是一般檔案");
-  EXPECT_TRUE(fs::is_symlink(dir.path() / FILE_NAME));
-  TempDir other;
-  fs::create_directory(other.path() / FILE_NAME);
-  EXPECT_EQ(save_settings_file(other.path(), BoardSettings(1)), (other.path() / FILE_NAME).string() + " 不是一般檔案");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "platform/utf8_path.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -47,6 +50,12 @@ namespace lingban::test {
 
 // A fresh, empty folder for the running test (named for this process and the test), removed
 // again when dropped.
+// A path from UTF-8 text, and a path's (or its last part's) UTF-8 text. A std::filesystem::path
+// made from a plain std::string reads it in the system's narrow code page on Windows, so every
+// name that is not ASCII goes through these.
+inline std::filesystem::path u8(std::string_view text) { return path_from_utf8(text); }
+inline std::string u8_name(const std::filesystem::path& p) { return utf8_of(p.filename()); }
+
 class TempDir {
  public:
   TempDir() {
@@ -68,8 +77,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The path of an entry of the folder, as text.
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // The path of an entry of the folder, as UTF-8 text.
+  std::string file(const std::string& name) const { return utf8_of(path_ / path_from_utf8(name)); }
   std::string operator/(const std::string& name) const { return file(name); }
   // How many entries the folder holds.
   size_t entries() const {

@@ -51,6 +51,20 @@ if ! [[ $last =~ ^([0-9]+)\ 項檢查，0\ 項失敗$ ]] || [ "$(grep -c '^\[OK\
   exit 1
 fi
 
+# "--out -": the file on standard output in binary mode (no CR inserted before a line feed), the
+# report on standard error.
+piped=$root/$bld/stdout-check
+rm -rf "$piped"; mkdir -p "$piped"
+tests/wine_run.sh "$prefix" "$bld/lingban.exe" --export single --vector --seed 7 --out - \
+  >"$piped/board.pdf" 2>"$piped/report.txt"
+tests/wine_run.sh "$prefix" "$bld/lingban.exe" --export single --vector --seed 7 --out "Z:$piped/named.pdf" \
+  >/dev/null 2>&1
+[ "$(head -c 5 "$piped/board.pdf")" = "%PDF-" ] || { echo "windows: --out - wrote no PDF" >&2; exit 1; }
+cmp -s "$piped/board.pdf" "$piped/named.pdf" ||
+  { echo "windows: the PDF on standard output differs from the one written to a file" >&2; exit 1; }
+grep -q "已輸出" "$piped/report.txt" || { echo "windows: --out - put no report on standard error" >&2; exit 1; }
+echo "windows: --out - writes the same PDF as a named file, the report on standard error" >&2
+
 # Chinese names written under Wine, as the Linux side sees them.
 names=$root/$bld/names-check
 rm -rf "$names"; mkdir -p "$names"

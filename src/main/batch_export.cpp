@@ -156,12 +156,11 @@ int report_failure(const std::vector<std::string>& notes, const std::string& err
   return 1;
 }
 
-// "-" names standard output, as for Unix tools; written through its name under /dev.
+// "-" names standard output, as for Unix tools.
 constexpr std::string_view STANDARD_OUTPUT_NAME = "-";
-constexpr std::string_view STANDARD_OUTPUT_PATH = "/dev/stdout";
 
 std::string output_path(const std::string& out) {
-  return out == STANDARD_OUTPUT_NAME ? std::string(STANDARD_OUTPUT_PATH) : out;
+  return out == STANDARD_OUTPUT_NAME ? standard_output_path() : out;
 }
 
 // Whether a file the export writes is standard output itself: then the report must not go there.

@@ -34,9 +34,9 @@ struct OutputTarget {
   // ENOENT for an empty path, EACCES for an entry another user planted (below), or the failure
   // of examining the path.
   int error = 0;
-  // WriteThrough: `path` names an open descriptor (/dev/stdout, /proc/self/fd/1) and must be
-  // opened through its links; any other path is the device or pipe itself, opened without
-  // following a link.
+  // WriteThrough: `path` names an open descriptor (/dev/stdout, /proc/self/fd/1; on Windows
+  // standard_output_path()) and must be opened through it; any other path is the device or pipe
+  // itself, opened without following a link.
   bool through_descriptor = false;
   // A link, pipe or device another user put into a shared folder (error is EACCES), and its path.
   Planted planted = Planted::Nothing;
@@ -53,5 +53,11 @@ ErrorText output_refusal(const OutputTarget& target);
 
 // True when `path` leads to the very file, pipe or terminal standard output is open on.
 bool is_standard_output(const std::string& path);
+
+// The path that writes to standard output, whatever it is open on (a file, a pipe, a terminal):
+// "/dev/stdout" on POSIX systems; on Windows "<標準輸出>", a name no file can have ('<' and '>'
+// are not allowed in file names), which the file writer takes as the standard output handle,
+// switched to binary mode.
+std::string standard_output_path();
 
 }  // namespace lingban

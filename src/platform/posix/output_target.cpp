@@ -96,4 +96,6 @@ bool is_standard_output(const std::string& path) {
   return out.st_dev == named.st_dev && out.st_ino == named.st_ino;
 }
 
+std::string standard_output_path() { return "/dev/stdout"; }
+
 }  // namespace lingban

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/error_text.h"
@@ -122,7 +123,12 @@ int open_output(const std::string& path, bool refuse_read_only, OutputFile& out)
   const OutputTarget target = resolve_output(path);
   if (target.error != 0) return target.error;
   if (target.way == OutputWay::WriteThrough) {
-    const int fd = open_wide(target.path, _O_WRONLY | _O_TRUNC);
+    // Standard output: a copy of its descriptor, in binary mode (a PDF or PNG must not have its
+    // line feeds turned into CR LF).
+    const bool standard_output = target.through_descriptor;
+    if (standard_output) std::fflush(stdout);
+    const int fd = standard_output ? ::_dup(1) : open_wide(target.path, _O_WRONLY | _O_TRUNC);
+    if (fd >= 0 && standard_output) ::_setmode(fd, _O_BINARY);
     if (fd < 0) return errno;
     out.fd = fd;
     return 0;

@@ -11,6 +11,8 @@ namespace lingban {
 
 namespace {
 
+constexpr const char* STANDARD_OUTPUT = "<標準輸出>";
+
 OutputTarget failed(int e) {
   OutputTarget t;
   t.error = e;
@@ -61,8 +63,11 @@ std::wstring final_path(const std::wstring& path) {
 
 }  // namespace
 
+std::string standard_output_path() { return STANDARD_OUTPUT; }
+
 OutputTarget resolve_output(const std::string& path) {
   if (path.empty()) return failed(ENOENT);
+  if (path == STANDARD_OUTPUT) return OutputTarget{OutputWay::WriteThrough, path, true, 0, 0, true};
   std::wstring wide = win::widen(path);
   if (names_a_device(wide)) return OutputTarget{OutputWay::WriteThrough, path, true, 0, 0};
   DWORD attributes = ::GetFileAttributesW(wide.c_str());
@@ -88,6 +93,7 @@ OutputTarget resolve_output(const std::string& path) {
 }
 
 bool is_standard_output(const std::string& path) {
+  if (path == STANDARD_OUTPUT) return true;
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE || ::GetFileType(out) != FILE_TYPE_DISK) return false;
   HANDLE named = ::CreateFileW(win::widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
