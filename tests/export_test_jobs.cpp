@@ -115,13 +115,13 @@ TEST(ExportNames, PrintFolderIsCreatedAndFallsBackToTemp) {
   TempDir dir;
   const fs::path data = dir.path() / "deep" / "data";
   const fs::path folder = print_folder(data);
-  EXPECT_EQ(folder, data / "輸出");
+  EXPECT_EQ(folder, data / test::u8("輸出"));
   EXPECT_TRUE(fs::is_directory(folder));
 
   // A file standing where the folder should be: the temporary folder is used.
   const fs::path blocked = dir.path() / "blocked";
   fs::create_directories(blocked);
-  std::ofstream(blocked / "輸出") << "not a folder";
+  std::ofstream(blocked / test::u8("輸出")) << "not a folder";
   EXPECT_EQ(print_folder(blocked), temp_folder());
 }
 

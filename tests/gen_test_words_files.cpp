@@ -181,7 +181,11 @@ TEST_F(WordFiles, ExportWritesMissingFilesWithByteOrderMark) {
 
 TEST_F(WordFiles, ExportNeverOverwrites) {
   write(WORD_LIBRARY_FILE, "@我的\n山川\n");
-  fs::create_symlink(dir_ / "nowhere", file(COMMON_CHARS_FILE));  // dangling link
+  // A dangling link (where this user may make links: not on Windows without developer mode),
+  // else a file of the user's own.
+  std::error_code no_links;
+  fs::create_symlink(dir_ / "nowhere", file(COMMON_CHARS_FILE), no_links);
+  if (no_links) write(COMMON_CHARS_FILE, "靈\n");
   const ExportResult r = export_builtin_word_files(dir_);
   EXPECT_TRUE(r.written.empty());
   EXPECT_EQ(read(file(WORD_LIBRARY_FILE)), "@我的\n山川\n");

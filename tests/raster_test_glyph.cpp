@@ -15,10 +15,6 @@ namespace {
 constexpr uint32_t LING = 0x9748;  // 靈
 constexpr uint32_t DE = 0x7684;    // 的
 
-bool ends_with(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Every verb has its points, every contour starts with a move and ends with exactly one close.
 void expect_well_formed(const GlyphOutline& o) {
   size_t points = 0;
@@ -55,7 +51,6 @@ TEST(FontMatch, SubstitutionIsVisibleAndTheInterfaceFaceIsFound) {
   const std::optional<FontMatch> ui = find_interface_font();
   ASSERT_TRUE(ui);
   EXPECT_EQ(ui->families.at(0), "Noto Sans CJK TC");
-  EXPECT_TRUE(ends_with(ui->file, "NotoSansCJK-Regular.ttc"));
   EXPECT_EQ(ui->index, 3);
 }
 
@@ -66,22 +61,22 @@ TEST(GlyphRasterizer, KaiLoadsWithoutFallback) {
   EXPECT_EQ(f.display_name, "標楷體");
   EXPECT_EQ(f.face, "AR PL UKai TW");
   EXPECT_EQ(f.rasterizer->face(), f.face);
-  EXPECT_TRUE(ends_with(f.rasterizer->file(), "ukai.ttc"));
   EXPECT_EQ(f.rasterizer->face_index(), 2);  // the TW face of the collection
   EXPECT_TRUE(f.rasterizer->has_glyph(LING));
 }
 
 TEST(GlyphRasterizer, EveryRowOfTheTableOpensItsLinuxFace) {
   struct Case {
-    std::string_view name, face, file;
+    std::string_view name, face;
     int index;
   };
+  // (Which files these faces come from is the system's business: see the POSIX font-file test.)
   const Case cases[] = {
-      {"標楷體", "AR PL UKai TW", "ukai.ttc", 2},
-      {"微軟正黑體 粗", "Noto Sans CJK TC", "NotoSansCJK-Bold.ttc", 3},
-      {"微軟正黑體", "Noto Sans CJK TC", "NotoSansCJK-Regular.ttc", 3},
-      {"細明體", "AR PL UMing TW", "uming.ttc", 2},
-      {"新細明體", "Noto Serif CJK TC", "NotoSerifCJK-Regular.ttc", 3},
+      {"標楷體", "AR PL UKai TW", 2},
+      {"微軟正黑體 粗", "Noto Sans CJK TC", 3},
+      {"微軟正黑體", "Noto Sans CJK TC", 3},
+      {"細明體", "AR PL UMing TW", 2},
+      {"新細明體", "Noto Serif CJK TC", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -89,7 +84,6 @@ TEST(GlyphRasterizer, EveryRowOfTheTableOpensItsLinuxFace) {
     EXPECT_EQ(f.fallback_reason, "");
     EXPECT_EQ(f.display_name, c.name);
     EXPECT_EQ(f.face, c.face);
-    EXPECT_TRUE(ends_with(f.rasterizer->file(), c.file)) << f.rasterizer->file();
     EXPECT_EQ(f.rasterizer->face_index(), c.index);
     EXPECT_FALSE(f.rasterizer->emboldened());
     // UMing carries embedded bitmaps; outlines must come from the vector data anyway.
@@ -132,7 +126,6 @@ TEST(GlyphRasterizer, CreateFaceErrors) {
   r = create_face("微軟正黑體 粗", "noto sans CJK tc", FONT_WEIGHT_BOLD);
   ASSERT_TRUE(r.font) << r.error;
   EXPECT_EQ(r.font->face(), "Noto Sans CJK TC");
-  EXPECT_TRUE(ends_with(r.font->file(), "NotoSansCJK-Bold.ttc"));
 }
 
 TEST(GlyphRasterizer, MissingWeightIsThickened) {

@@ -5,3 +5,12 @@
 set(LINGBAN_TEST_SUBSYSTEMS platform settings gen layout raster pdf export selftest)
 list(APPEND LINGBAN_TEST_EXCLUDE
 )
+
+# Tests that run the Linux tools qpdf, pdftoppm, pdfimages and pdfinfo on the files they write:
+# a Windows test run has none of them. The Linux build runs them; tests/windows_compare.sh draws
+# the Windows program's PDF files with pdftoppm on the build machine and compares them.
+set(LINGBAN_WINDOWS_SKIP_pdf
+  Pdf.OtherReadersAcceptTheFile
+  VectorPdf.PosterIsCleanHasNoImagesAndEveryCharacterIsText
+  VectorPdf.PagesMatchTheRasterSheetsAt300Dpi
+  OnePagePdf.PosterOnOnePageOfItsFullSizeDiscWholeAndCentred)

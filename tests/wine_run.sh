@@ -24,7 +24,8 @@ empty_fc=$prefix.fontconfig/fonts.conf
 export FONTCONFIG_FILE=$empty_fc
 
 fonts=${LINGBAN_TEST_FONTS:-"/usr/share/fonts/truetype/arphic/ukai.ttc /usr/share/fonts/truetype/arphic/uming.ttc
-  /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc
+  /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc
+  /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}
 
 (

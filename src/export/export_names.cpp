@@ -52,7 +52,8 @@ std::vector<std::string> numbered_png_paths(const std::string& chosen, size_t co
   const std::string stem = sheet_file_stem(utf8_of(p.filename()));
   std::vector<std::string> out;
   for (size_t n = 1; n <= count; ++n) {
-    out.push_back(utf8_of(p.parent_path() / path_from_utf8(stem + "_" + std::to_string(n) + ".png")));
+    // The chosen folder exactly as given (its separators too); only the name changes.
+    out.push_back(utf8_of(std::filesystem::path(p).replace_filename(path_from_utf8(stem + "_" + std::to_string(n) + ".png"))));
   }
   return out;
 }

@@ -70,6 +70,11 @@ OutputTarget resolve_output(const std::string& path) {
   if (path == STANDARD_OUTPUT) return OutputTarget{OutputWay::WriteThrough, path, true, 0, 0, true};
   std::wstring wide = win::widen(path);
   if (names_a_device(wide)) return OutputTarget{OutputWay::WriteThrough, path, true, 0, 0};
+  // A name longer than NTFS allows (255 UTF-16 units) is refused as too long, as on POSIX
+  // systems; Windows itself would only say that the path was not found.
+  const size_t separator = wide.find_last_of(L"\\/:");
+  const size_t name_start = separator == std::wstring::npos ? 0 : separator + 1;
+  if (wide.size() - name_start > 255) return failed(ENAMETOOLONG);
   DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD e = ::GetLastError();
