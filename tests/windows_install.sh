@@ -66,7 +66,7 @@ cmp -s "$installdir/THIRD-PARTY-NOTICES.txt" "$(dirname "$0")/../THIRD-PARTY-NOT
 # reg export writes UTF-16 (a query would print the name in the console's code page).
 rm -f "$work/entry.reg"
 "$wine" reg export "$key" 'Z:'"${work//\//\\}"'\entry.reg' >/dev/null 2>&1 || fail "no Add/Remove Programs entry"
-iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | grep -q '"DisplayName"="雲箋靈板"' ||
+grep -q '"DisplayName"="雲箋靈板"' <<<"$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg")" ||
   fail "the Add/Remove Programs entry is not named 雲箋靈板"
 echo "windows install check: installed (5 files, Start-menu entry, uninstall entry)"
 

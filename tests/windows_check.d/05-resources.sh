@@ -29,6 +29,7 @@ done
 grep -q '^"GLFW_ICON" 14 /\* RT_GROUP_ICON \*/' <<<"$rc" || fail "no icon group GLFW_ICON"
 icons=$(grep -c '^[0-9]* 3 /\* RT_ICON \*/' <<<"$rc" || true)
 ((icons == 8)) || fail "the icon has $icons pictures, not 8 (16 to 256 px)"
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'ImmSetCompositionWindow' ||
+imports=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q 'ImmSetCompositionWindow' <<<"$imports" ||
   fail "the input-method handler is not compiled in (no ImmSetCompositionWindow import)"
 echo "resources check: version $version named 雲箋靈板, manifest (UTF-8, PerMonitorV2, controls 6), $icons icon sizes, input-method handler"
