@@ -57,6 +57,14 @@ man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/lingban.1" 
 [[ -z $man_warnings ]] || fail "man page warnings: $man_warnings"
 MANWIDTH=80 man -l "$prefix/share/man/man1/lingban.1" 2>/dev/null | grep -q -- '--export 版型' ||
   fail "man page lacks the --export entry"
+# Every option carries the same description as in --help: each description line of the usage
+# text (indented by six spaces) is on the page, so an option with an empty body fails.
+man_text=$(MANWIDTH=400 man -l "$prefix/share/man/man1/lingban.1" 2>/dev/null | sed 's/^ *//')
+while IFS= read -r line; do
+  [[ $line == "      "* ]] || continue
+  line=${line#"${line%%[! ]*}"}
+  grep -qxF -- "$line" <<<"$man_text" || fail "man page lacks the option description line: $line"
+done < <("$prefix/bin/lingban" --help)
 
 completions() {  # the words the completion offers for a command line whose last word is being typed
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lingban; echo "${COMPREPLY[*]}"' \
