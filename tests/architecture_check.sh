@@ -3,6 +3,7 @@
 # calls (see docs/architecture.md):
 #   - a core library (platform settings gen layout raster pdf export cosmos selftest) includes
 #     nothing from app/ (the window) or main/ (the entry point);
+#   - app/ (the window) includes nothing from main/ (the entry point, which starts the window);
 #   - gen/ (the character generator) includes nothing from layout/;
 #   - cosmos/ includes only cosmos/, settings/ and platform/ among the libraries;
 #   - only src/platform/ includes an operating-system header (unistd.h, sys/..., spawn.h, pwd.h,
@@ -49,6 +50,7 @@ check_tree() {
     report "core library includes the window or the entry point" \
       < <(matches "src/$lib" '^[ \t]*#[ \t]*include[ \t]*"(app|main)/')
   done
+  report "app/ includes the entry point" < <(matches src/app '^[ \t]*#[ \t]*include[ \t]*"main/')
   report "gen/ includes layout/" < <(matches src/gen '^[ \t]*#[ \t]*include[ \t]*"layout/')
   report "cosmos/ includes more than settings/ and platform/" \
     < <(matches src/cosmos '^[ \t]*#[ \t]*include[ \t]*"[a-z_]+/' |
@@ -93,6 +95,7 @@ self_test() {
     "src/raster/bad_entry.cpp:1: core library includes the window or the entry point"
     "src/export/bad_os.cpp:1: operating-system header outside platform/"
     "src/export/bad_os.cpp:2: operating-system header outside platform/"
+    "src/app/window_may.cpp:2: app/ includes the entry point"
     "src/app/window_may.cpp:3: operating-system header outside platform/"
     "src/layout/bad_call.cpp:1: environment or local-time call outside platform/"
   )
