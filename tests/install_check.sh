@@ -51,6 +51,8 @@ done
 
 # ---- Validators, manual page, completion ----------------------------------------------------------
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+# The desktop ties the window (X11 class "lingban", set in src/app/run_app.cpp) to this entry.
+grep -qx 'StartupWMClass=lingban' "$prefix/share/applications/$id.desktop" || fail "desktop file lacks StartupWMClass=lingban"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "appstreamcli validate: $(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml")"
 man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/lingban.1" 2>&1 >/dev/null)

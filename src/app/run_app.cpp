@@ -74,6 +74,10 @@ GLFWwindow* open_window() {
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   // Shown once the first frame is drawn, so the window never shows uninitialised content.
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  // The X11 class the desktop file's StartupWMClass names (ignored elsewhere); without it the
+  // class would be the window title, which carries the build date.
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, LINGBAN_WM_CLASS);
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, LINGBAN_WM_CLASS);
   const std::string title = window_title(executable_modified_date());
   return glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, title.c_str(), nullptr, nullptr);
 }
