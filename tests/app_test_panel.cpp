@@ -279,6 +279,7 @@ TEST(WordFilesRow, FolderNamedWhenNotBesideTheProgram) {
   app.panel.data_folder = dir.path();
   EXPECT_EQ(word_folder_elsewhere(app), dir.path());
   app.words.custom = true;
+  app.words.library_from_file = true;
   EXPECT_EQ(word_sources_in_use_text(app.words, word_folder_elsewhere(app)),
             "目前用：自訂詞庫（" + dir.path().string() + " 裡的檔案）");
 }
