@@ -303,6 +303,44 @@ TEST(WordFilesRow, FolderShownShortUnderHome) {
   }
 }
 
+// Back from the editor (the window regains focus): word files saved, added or removed since they
+// were read are read again; unchanged files are left alone.
+TEST(WordFilesRow, ChangedFilesAreReadAgainOnReturn) {
+  TempDir dir;
+  App app;
+  app.panel.data_folder = dir.path();
+  reload_word_files(app);
+  EXPECT_FALSE(app.words.custom);
+  app.status = "之前";
+  EXPECT_FALSE(reload_changed_word_files(app));
+  EXPECT_EQ(app.status, "之前");
+
+  const struct {
+    const char* what;
+    const char* library;  // nullptr: remove 詞庫.txt
+    size_t topics;
+  } steps[] = {
+      {"added", "@甲\n天地\n", 1},
+      {"saved again", "@甲\n天地\n@乙\n日月\n", 2},
+      {"removed", nullptr, 26},
+  };
+  for (const auto& step : steps) {
+    if (step.library) {
+      std::ofstream(dir.path() / "詞庫.txt", std::ios::binary) << step.library;
+    } else {
+      fs::remove(dir.path() / "詞庫.txt");
+    }
+    app.board_key = "old";
+    EXPECT_TRUE(reload_changed_word_files(app)) << step.what;
+    EXPECT_EQ(app.words.topics.size(), step.topics) << step.what;
+    EXPECT_EQ(app.status, word_sources_reload_status(app.words)) << step.what;
+    EXPECT_TRUE(app.board_key.empty()) << step.what;
+    app.status = "之前";
+    EXPECT_FALSE(reload_changed_word_files(app)) << step.what;
+    EXPECT_EQ(app.status, "之前") << step.what;
+  }
+}
+
 TEST(WordFilesRow, ExportTwiceThenReloadAndFallBack) {
   TempDir dir;
   App app;

@@ -142,8 +142,11 @@ void start_app(App& app, const StartOptions& opts) {
       app.config_folder == executable_folder() ? ConfigFolderPlace::BesideProgram : ConfigFolderPlace::Elsewhere;
   SettingsFileLoad loaded = read_settings_file(app.config_folder);
   LoadedFont font = load_font(loaded.settings.font);
+  // Stamped before reading: a file saved meanwhile is read again when the window regains focus.
+  const WordFilesStamp stamp = word_files_stamp(program_folders().data);
   WordLibrary words = load_word_sources(program_folders().data);
   init_app(app, std::move(loaded.settings), opts, std::move(font), std::move(words));
+  app.words_stamp = stamp;
   app.settings_file_unreadable = loaded.unreadable;
   // The cosmos shader program, built once in this context. A failed build leaves the cosmos off
   // for good; the panel shows why, and a screenshot run leaves the text next to the picture.

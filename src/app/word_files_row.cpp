@@ -40,9 +40,16 @@ void export_word_files(App& app) {
 }
 
 void reload_word_files(App& app) {
+  app.words_stamp = word_files_stamp(panel_data_folder(app));
   app.words = load_word_sources(panel_data_folder(app));
   app.status = word_sources_reload_status(app.words);
   app.board_key.clear();
+}
+
+bool reload_changed_word_files(App& app) {
+  if (word_files_stamp(panel_data_folder(app)) == app.words_stamp) return false;
+  reload_word_files(app);
+  return true;
 }
 
 void draw_word_library_row(App& app) {

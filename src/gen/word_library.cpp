@@ -308,6 +308,22 @@ WordLibrary load_word_sources(const std::filesystem::path& folder) {
   return lib;
 }
 
+WordFilesStamp word_files_stamp(const std::filesystem::path& folder) {
+  WordFilesStamp stamp;
+  auto look = [&](std::string_view name, std::optional<std::filesystem::file_time_type>& time, std::uintmax_t& size) {
+    std::error_code ec;
+    const std::filesystem::path file = word_file_path(folder, name);
+    const std::filesystem::file_time_type t = std::filesystem::last_write_time(file, ec);
+    if (ec) return;
+    const std::uintmax_t n = std::filesystem::file_size(file, ec);
+    time = t;
+    size = ec ? 0 : n;
+  };
+  look(WORD_LIBRARY_FILE, stamp.library_time, stamp.library_size);
+  look(COMMON_CHARS_FILE, stamp.common_time, stamp.common_size);
+  return stamp;
+}
+
 ExportResult export_builtin_word_files(const std::filesystem::path& folder) {
   ExportResult result;
   result.library_file = word_file_path(folder, WORD_LIBRARY_FILE);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,18 @@ std::filesystem::path word_file_path(const std::filesystem::path& folder, std::s
 // encodings gets a note saying so, a missing one none. custom is true when at least one file
 // came from disk. Never fails.
 WordLibrary load_word_sources(const std::filesystem::path& folder);
+
+// When each word file was last changed, and its size; a missing file has neither. Two stamps
+// differ when a file was saved, added or removed in between.
+struct WordFilesStamp {
+  std::optional<std::filesystem::file_time_type> library_time, common_time;
+  std::uintmax_t library_size = 0, common_size = 0;
+  bool operator==(const WordFilesStamp&) const = default;
+};
+
+// The stamp of 詞庫.txt and 常用字.txt in the folder. Never fails: a file that cannot be looked
+// at counts as missing.
+WordFilesStamp word_files_stamp(const std::filesystem::path& folder);
 
 struct ExportResult {
   std::vector<std::string> written;     // file names written ("詞庫.txt", "常用字.txt")
