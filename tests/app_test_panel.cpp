@@ -273,7 +273,7 @@ TEST_F(ConfigSectionTest, DeleteAsksFirstAndCancelKeepsTheFile) {
 
 TEST(WordFilesRow, FolderNamedWhenNotBesideTheProgram) {
   App app;
-  app.panel.data_folder = executable_folder();  // portable use: the texts say "exe 旁"
+  app.panel.data_folder = executable_folder();  // portable use: the texts say "程式旁" ("exe 旁" on Windows)
   EXPECT_EQ(word_folder_elsewhere(app), fs::path());
   TempDir dir;  // any other folder, as the XDG data folder of an installed copy
   app.panel.data_folder = dir.path();

@@ -4,6 +4,7 @@
 #include "platform/error_text.h"
 #include "settings/text_syntax.h"
 #include "platform/file_io.h"
+#include "platform/program_folder.h"
 #include "platform/utf8_path.h"
 
 #include <algorithm>
@@ -390,7 +391,8 @@ std::string word_sources_reload_status(const WordLibrary& lib) {
 
 std::string word_sources_in_use_text(const WordLibrary& lib, const std::filesystem::path& elsewhere) {
   if (!lib.custom) return "目前用：內建詞庫";
-  const std::string where = elsewhere.empty() ? std::string("exe 旁的檔案") : path_to_utf8(elsewhere) + " 裡的檔案";
+  const std::string where = elsewhere.empty() ? std::string(beside_program_words()) + "的檔案"
+                                              : path_to_utf8(elsewhere) + " 裡的檔案";
   if (!lib.library_from_file) return "目前用：內建詞庫、自訂常用字（" + where + "）";
   return "目前用：自訂詞庫（" + where + "）";
 }

@@ -122,7 +122,8 @@ size_t total_words(const WordLibrary& lib);
 std::string word_sources_ready_status(const WordLibrary& lib);
 // "已讀取{}詞庫：{} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個" with 自訂 / 內建, then the notes
 std::string word_sources_reload_status(const WordLibrary& lib);
-// "目前用：自訂詞庫（exe 旁的檔案）" or "目前用：內建詞庫". `elsewhere` is the folder of the
+// "目前用：自訂詞庫（exe 旁的檔案）" (on Windows; "程式旁的檔案" elsewhere, beside_program_words)
+// or "目前用：內建詞庫". `elsewhere` is the folder of the
 // custom files, as the window shows it, when it is not the program's own folder (an installed
 // copy keeps them in its XDG data folder); the text then names it: "目前用：自訂詞庫（{folder} 裡的檔案）".
 // When only 常用字.txt came from disk it reads "目前用：內建詞庫、自訂常用字（…）".

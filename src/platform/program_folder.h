@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error_text.h"
 
@@ -55,6 +56,10 @@ bool is_installed_copy(const std::filesystem::path& exe_folder);
 // The folders of this process: decided once, on first use, from the running executable and the
 // environment. Folders outside the executable's folder are created when chosen (with parents).
 const ProgramFolders& program_folders();
+
+// How the texts name the place beside the program: "exe 旁" on Windows, where the program is
+// lingban.exe, "程式旁" elsewhere (no ".exe" there).
+std::string_view beside_program_words();
 
 // Creates `folder` with its parents when missing. Empty on success (also when it exists), else
 // the error text (the system's reason, from error_text).

@@ -69,4 +69,6 @@ const ProgramFolders& program_folders() {
   return folders;
 }
 
+std::string_view beside_program_words() { return "程式旁"; }
+
 }  // namespace lingban

@@ -84,4 +84,6 @@ const ProgramFolders& program_folders() {
   return folders;
 }
 
+std::string_view beside_program_words() { return "exe 旁"; }
+
 }  // namespace lingban
