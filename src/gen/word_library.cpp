@@ -119,7 +119,7 @@ const std::vector<uint32_t>& big5_all() {
 
 std::string counts_text(const WordLibrary& lib) {
   return std::to_string(lib.topics.size()) + " 個主題、" + std::to_string(total_words(lib)) +
-         " 個詞、常用字 " + std::to_string(lib.common_chars.size()) + " 個、@@ 必出詞 " +
+         " 個詞、常用字 " + std::to_string(lib.common_chars.size()) + " 個、必出詞 " +
          std::to_string(lib.must_appear.size()) + " 個";
 }
 

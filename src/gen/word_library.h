@@ -118,9 +118,9 @@ ExportResult export_builtin_word_files(const std::filesystem::path& folder);
 
 // ---- Counts and status texts ---------------------------------------------------------------
 size_t total_words(const WordLibrary& lib);
-// "就緒。詞庫 {} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個", then each of lib.notes after "；"
+// "就緒。詞庫 {} 個主題、{} 個詞、常用字 {} 個、必出詞 {} 個", then each of lib.notes after "；"
 std::string word_sources_ready_status(const WordLibrary& lib);
-// "已讀取{}詞庫：{} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個" with 自訂 / 內建, then the notes
+// "已讀取{}詞庫：{} 個主題、{} 個詞、常用字 {} 個、必出詞 {} 個" with 自訂 / 內建, then the notes
 std::string word_sources_reload_status(const WordLibrary& lib);
 // "目前用：自訂詞庫（exe 旁的檔案）" (on Windows; "程式旁的檔案" elsewhere, beside_program_words)
 // or "目前用：內建詞庫". `elsewhere` is the folder of the
