@@ -468,6 +468,26 @@ TEST(SaveDialog, FindsZenityBeforeKdialogAndIgnoresRelativeFolders) {
   fs::current_path(cwd);
 }
 
+// The proposed name says what the file holds: the poster on one page is an A2 (A1) page; its PNG
+// sheets, which "整張一頁" does not change, keep the four-sheet name.
+TEST(SaveDialog, OnePagePosterIsNamedByItsPage) {
+  const struct {
+    bool a3, one_page;
+    ExportKind kind;
+    const char* name;
+  } cases[] = {
+      {false, false, ExportKind::Pdf, "碟仙大圓盤_A4x4.pdf"}, {false, true, ExportKind::Pdf, "碟仙大圓盤_A2.pdf"},
+      {true, true, ExportKind::Pdf, "碟仙大圓盤_A1.pdf"},     {false, true, ExportKind::Png, "碟仙大圓盤_A4x4.png"},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.settings.mode = LayoutMode::Poster;
+    app.settings.a3 = c.a3;
+    app.panel.pdf_choices.one_page = c.one_page;
+    EXPECT_EQ(save_request_for(app, c.kind).file_name, c.name);
+  }
+}
+
 TEST(SaveDialog, ArgumentVectorsCarryTheRequestAsSeparateArguments) {
   SaveRequest r{"存成 PDF", "PDF", "pdf", "碟仙大圓盤_A4x4.pdf", "/home/u/文件 夾"};
   const std::vector<std::string> z = desktop_dialog_args({DesktopDialogKind::Zenity, "/usr/bin/zenity"}, r);
