@@ -6,7 +6,7 @@
 #   - app/ (the window) includes nothing from main/ (the entry point, which starts the window);
 #   - gen/ (the character generator) includes nothing from layout/;
 #   - cosmos/ includes only cosmos/, settings/ and platform/ among the libraries;
-#   - only src/platform/ includes an operating-system header (unistd.h, sys/..., spawn.h, pwd.h,
+#   - only src/platform/ includes an operating-system header (unistd.h, sys/..., iconv.h, spawn.h, pwd.h,
 #     fcntl.h, dirent.h, signal.h, dlfcn.h and the like) or calls getenv, setenv, localtime and
 #     their kin.
 # Usage: architecture_check.sh [SOURCE_ROOT]   (default: the folder above this script)
@@ -16,7 +16,7 @@
 set -euo pipefail
 
 CORE="platform settings gen layout raster pdf export cosmos selftest"
-OS_HEADERS='unistd\.h|sys/[a-z_/]+\.h|spawn\.h|pwd\.h|grp\.h|fcntl\.h|dirent\.h|signal\.h|csignal|dlfcn\.h|poll\.h|termios\.h|pthread\.h|windows\.h'
+OS_HEADERS='unistd\.h|iconv\.h|sys/[a-z_/]+\.h|spawn\.h|pwd\.h|grp\.h|fcntl\.h|dirent\.h|signal\.h|csignal|dlfcn\.h|poll\.h|termios\.h|pthread\.h|windows\.h'
 OS_CALLS='getenv|secure_getenv|setenv|unsetenv|putenv|localtime|localtime_r|gmtime_r'
 
 # Source lines of the C++ files under $1 matching the extended regex $2, as "file:line:text",
