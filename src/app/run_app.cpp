@@ -147,6 +147,11 @@ void start_app(App& app, const StartOptions& opts) {
   WordLibrary words = load_word_sources(program_folders().data);
   init_app(app, std::move(loaded.settings), opts, std::move(font), std::move(words));
   app.words_stamp = stamp;
+  // No usable home folder and an executable folder that cannot be written: nothing will be
+  // saved, which the user must hear of now rather than find out later.
+  if (const std::string& problem = program_folders().problem; !problem.empty()) {
+    app.status = app.status.empty() ? problem : problem + "；" + app.status;
+  }
   app.settings_file_unreadable = loaded.unreadable;
   // The cosmos shader program, built once in this context. A failed build leaves the cosmos off
   // for good; the panel shows why, and a screenshot run leaves the text next to the picture.
