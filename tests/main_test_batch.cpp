@@ -205,6 +205,7 @@ TEST(Batch, ReplacedValuesAreNoted) {
   };
   const Case cases[] = {
       {{"--circle", "0.5,0.5,5000,是"}, "single", {"註：圓圈「是」直徑 5000 mm 放不下，實際用 "}},
+      {{"--circle", "0.5,0.5,5000,是"}, "poster", {"註：圓圈「是」直徑 5000 mm 放不下，實際用 250.0 mm"}},
       {{"--circle", "0.3，0.3，20，是;0.7、0.7、20、否"}, "single", {}},
       {{"--circle", "abc;0.5,0.5,20,是"}, "single", {"註：--circle 有 1 項看不懂，沒有用（每項要寫成 x,y,直徑,文字，例如 0.5,0.5,30,是）：「abc」"}},
       {{"--circle", ""}, "single", {"註：--circle 沒有內容，沒有加上圓圈"}},
@@ -222,11 +223,16 @@ TEST(Batch, ReplacedValuesAreNoted) {
     const std::string label = c.args[0] + " " + c.args[1];
     EXPECT_EQ(r.status, 0) << label << "\n" << r.out;
     for (const std::string& note : c.notes) EXPECT_TRUE(has_line_starting(r.out, note)) << label << "\n" << r.out;
-    if (c.notes.empty()) EXPECT_FALSE(has_line_starting(r.out, "註：")) << label << "\n" << r.out;
-    // The board is never emptied by the replaced values.
+    if (c.notes.empty()) {
+      EXPECT_FALSE(has_line_starting(r.out, "註：")) << label << "\n" << r.out;
+    }
+    // A board left without characters is never passed over in silence.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("盤面 ([0-9]+) 字"))) << r.out;
-    EXPECT_GT(std::stoul(m[1].str()), 0u) << label;
+    EXPECT_EQ(m[1].str() == "0", has_line_starting(r.out, "註：盤面上沒有位置可以放字")) << label << "\n" << r.out;
+    if (std::string(c.mode) == "poster") {
+      EXPECT_GT(std::stoul(m[1].str()), 0u) << label;  // a 250 mm circle leaves room on the poster
+    }
     // The seed the note names is the one used.
     if (c.args[0] == "--seed") {
       ASSERT_TRUE(std::regex_search(r.out, m, std::regex("改用 ([0-9]+)\n"))) << r.out;

@@ -323,6 +323,10 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   const Board board = place_requested_board(request, mode, library, font->rasterizer);
 
+  if (board.board_count == 0) {
+    request.notes.push_back("註：盤面上沒有位置可以放字（圓圈或中心圓把盤面蓋滿了）\n");
+  }
+
   // 9. Font, count and seed.
   say_all(request.notes);
   say("字型 " + font->face + "，盤面 " + std::to_string(board.board_count) + " 字（種子 " +

@@ -103,8 +103,9 @@ std::vector<std::string> tame_circles(std::vector<Circle>& circles, size_t first
   const PageSize area = board_area(s, mode);
   const LayoutParams probe = build_layout_params(s, mode);
   const float ppm = probe.px_per_mm > 0 ? probe.px_per_mm : 1.0f;
-  // The largest diameter that fits on the board area: its shorter side.
-  const float largest_mm = std::min(area.w, area.h) / ppm;
+  // The largest diameter: the board area's shorter side, and never past the largest circle the
+  // window offers.
+  const float largest_mm = std::min(std::min(area.w, area.h) / ppm, limits::CIRCLE_D_MAX);
   for (size_t i = first; i < circles.size(); ++i) {
     Circle& c = circles[i];
     const Circle before = c;

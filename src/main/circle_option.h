@@ -23,8 +23,8 @@ struct CircleList {
 CircleList parse_circle_list(std::string_view list);
 
 // Values the page cannot hold: a position goes to the nearest board edge, a diameter larger than
-// the board area's shorter side (endless ones included) becomes that side, a negative endless one
-// 0. Only circles from index `first` on are looked at. Returns the report's notes ("註：…\n"),
+// the board area's shorter side or CIRCLE_D_MAX (endless ones included) becomes the smaller of
+// the two, a negative endless one 0. Only circles from index `first` on are looked at. Returns the report's notes ("註：…\n"),
 // also for diameters below the smallest the layout draws.
 std::vector<std::string> tame_circles(std::vector<Circle>& circles, size_t first, const BoardSettings& s,
                                       LayoutMode mode);
