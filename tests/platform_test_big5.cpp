@@ -20,7 +20,7 @@ TEST(Big5Text, ConvertsBig5AndRefusesWhatIsNot) {
       {"家人 (A461 A448 in Big5)", "\xAE\x61\xA4\x48", std::string("家人")},
       {"mixed", "@\xAE\x61\xA4\x48 \xA5\xCD\xAC\xA1\n", std::string("@家人 生活\n")},
       {"lead byte at the end", "\xAE\x61\xA4", std::nullopt},
-      {"no Big5 lead byte", "\x80\x41", std::nullopt},
+      {"trail byte 0x7F", "\xA4\x7F", std::nullopt},
       {"trail byte out of range", "\xA4\x20", std::nullopt},
   };
   for (const auto& c : cases) {
