@@ -84,7 +84,7 @@ void BM_FrameLogic(benchmark::State& state) {
     std::string bar = fs.links ? word_bar_text(*fs.links, fs.board.placements) : std::string();
     benchmark::DoNotOptimize(bar.data());
     benchmark::DoNotOptimize(scene_caption(a.cosmos));
-    benchmark::DoNotOptimize(letterbox_bands(S, fit_page(S, fs.board.page_w, fs.board.page_h)->page).size());
+    benchmark::DoNotOptimize(letterbox_bands(S, fit_page(S, fs.board.page_w, fs.board.page_h, 1)->page, 1).size());
     benchmark::DoNotOptimize(help_banner(now, fs.entered, true));
   }
   state.counters["words"] = fs.links ? static_cast<double>(fs.links->words.size()) : 0;

@@ -37,7 +37,7 @@ App& app_for(LayoutMode mode) {
 void change(App& a) { a.settings.gap = a.settings.gap == 1.12f ? 1.14f : 1.12f; }
 
 Image render_preview(const App& a) {
-  const PageFit fit = *fit_page(PREVIEW_TARGET, a.board.page_w, a.board.page_h);
+  const PageFit fit = *fit_page(PREVIEW_TARGET, a.board.page_w, a.board.page_h, 1);
   const uint32_t w = texture_side(1, a.board.page_w, fit.scale), h = texture_side(1, a.board.page_h, fit.scale);
   return render_board(a.board, *a.font, view_style(a.settings), 0, 0, static_cast<float>(w) / a.board.page_w, w, h);
 }

@@ -273,11 +273,16 @@ TEST(HelpBanner, ShowsForSixSecondsWithTheLinkHintWhenLinksAreOn) {
 
 TEST(Letterbox, BandsOnlyWhereThePageLeavesRoom) {
   const ViewRect S{0, 0, 1280, 800};
-  EXPECT_EQ(letterbox_bands(S, {140, 0, 1000, 800}), (std::vector<ViewRect>{{0, 0, 140, 800}, {1140, 0, 140, 800}}));
-  EXPECT_EQ(letterbox_bands(S, {0, 100, 1280, 600}),
+  EXPECT_EQ(letterbox_bands(S, {140, 0, 1000, 800}, 1), (std::vector<ViewRect>{{0, 0, 140, 800}, {1140, 0, 140, 800}}));
+  EXPECT_EQ(letterbox_bands(S, {0, 100, 1280, 600}, 1),
             (std::vector<ViewRect>{{0, 0, 1280, 100}, {0, 700, 1280, 100}}));
-  EXPECT_TRUE(letterbox_bands(S, S).empty());
-  EXPECT_TRUE(letterbox_bands(S, {0.25f, 0.4f, 1279.5f, 799.2f}).empty()) << "bands of half a point or less";
+  EXPECT_TRUE(letterbox_bands(S, S, 1).empty());
+  EXPECT_TRUE(letterbox_bands(S, {0.25f, 0.4f, 1279.5f, 799.2f}, 1).empty()) << "bands of half a point or less";
+  // Half a point is counted in points: 0.8 units is 0.4 points on a screen of double density
+  // (no band) and 0.8 points at single density (a band).
+  const ViewRect page{0.8f, 0, 1278.4f, 800};
+  EXPECT_TRUE(letterbox_bands(S, page, 2).empty());
+  EXPECT_EQ(letterbox_bands(S, page, 1).size(), 2u);
   EXPECT_EQ(letterbox_alpha(0), 0);
   EXPECT_EQ(letterbox_alpha(0.5f), 127);
   EXPECT_EQ(letterbox_alpha(1), 255);

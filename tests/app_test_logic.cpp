@@ -535,12 +535,24 @@ TEST(ScreenSize, AMonitorLargerThanTheCapIsCappedToo) {
 // ---- Preview geometry ----------------------------------------------------------------------------
 
 TEST(Preview, PageFitsCentredAndTinyTargetsDrawNothing) {
-  const auto fit = fit_page({100, 50, 400, 400}, 200, 100);
+  const auto fit = fit_page({100, 50, 400, 400}, 200, 100, 1);
   ASSERT_TRUE(fit);
   EXPECT_FLOAT_EQ(fit->scale, 2.0f);
   EXPECT_EQ(fit->page, (ViewRect{100, 150, 400, 200}));
-  EXPECT_FALSE(fit_page({0, 0, 19, 400}, 200, 100));
-  EXPECT_FALSE(fit_page({0, 0, 400, 400}, 0, 100));
+  EXPECT_FALSE(fit_page({0, 0, 19, 400}, 200, 100, 1));
+  EXPECT_FALSE(fit_page({0, 0, 400, 400}, 0, 100, 1));
+  // The least size is 20 points whatever the density: on a screen of double density a target
+  // of 30 units is 15 points.
+  const struct {
+    float units_per_point, side;
+    bool fits;
+  } sizes[] = {{1, 20, true}, {1, 30, true}, {2, 30, false}, {2, 39, false}, {2, 40, true}, {1.5f, 29, false}};
+  for (const auto& c : sizes) {
+    EXPECT_EQ(fit_page({0, 0, c.side, 400}, 200, 100, c.units_per_point).has_value(), c.fits)
+        << c.side << " units at " << c.units_per_point;
+    EXPECT_EQ(fit_page({0, 0, 400, c.side}, 200, 100, c.units_per_point).has_value(), c.fits)
+        << c.side << " units at " << c.units_per_point;
+  }
   EXPECT_EQ(texture_side(1.25f, 388, 2.0f), 970u);
   EXPECT_EQ(texture_key("k|標楷體", 552, 800), "k|標楷體|552x800");
 }

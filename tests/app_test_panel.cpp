@@ -273,12 +273,13 @@ TEST_F(ConfigSectionTest, DeleteAsksFirstAndCancelKeepsTheFile) {
 
 TEST(WordFilesRow, FolderNamedWhenNotBesideTheProgram) {
   App app;
-  app.panel.data_folder = executable_folder();  // portable use: the texts say "exe 旁"
+  app.panel.data_folder = executable_folder();  // portable use: the texts say "程式旁" ("exe 旁" on Windows)
   EXPECT_EQ(word_folder_elsewhere(app), fs::path());
   TempDir dir;  // any other folder, as the XDG data folder of an installed copy
   app.panel.data_folder = dir.path();
   EXPECT_EQ(word_folder_elsewhere(app), dir.path());
   app.words.custom = true;
+  app.words.library_from_file = true;
   EXPECT_EQ(word_sources_in_use_text(app.words, word_folder_elsewhere(app)),
             "目前用：自訂詞庫（" + dir.path().string() + " 裡的檔案）");
 }
@@ -299,6 +300,44 @@ TEST(WordFilesRow, FolderShownShortUnderHome) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(folder_for_display(c.folder, c.home), c.shown) << c.folder;
+  }
+}
+
+// Back from the editor (the window regains focus): word files saved, added or removed since they
+// were read are read again; unchanged files are left alone.
+TEST(WordFilesRow, ChangedFilesAreReadAgainOnReturn) {
+  TempDir dir;
+  App app;
+  app.panel.data_folder = dir.path();
+  reload_word_files(app);
+  EXPECT_FALSE(app.words.custom);
+  app.status = "之前";
+  EXPECT_FALSE(reload_changed_word_files(app));
+  EXPECT_EQ(app.status, "之前");
+
+  const struct {
+    const char* what;
+    const char* library;  // nullptr: remove 詞庫.txt
+    size_t topics;
+  } steps[] = {
+      {"added", "@甲\n天地\n", 1},
+      {"saved again", "@甲\n天地\n@乙\n日月\n", 2},
+      {"removed", nullptr, 26},
+  };
+  for (const auto& step : steps) {
+    if (step.library) {
+      std::ofstream(dir.path() / "詞庫.txt", std::ios::binary) << step.library;
+    } else {
+      fs::remove(dir.path() / "詞庫.txt");
+    }
+    app.board_key = "old";
+    EXPECT_TRUE(reload_changed_word_files(app)) << step.what;
+    EXPECT_EQ(app.words.topics.size(), step.topics) << step.what;
+    EXPECT_EQ(app.status, word_sources_reload_status(app.words)) << step.what;
+    EXPECT_TRUE(app.board_key.empty()) << step.what;
+    app.status = "之前";
+    EXPECT_FALSE(reload_changed_word_files(app)) << step.what;
+    EXPECT_EQ(app.status, "之前") << step.what;
   }
 }
 
@@ -427,6 +466,26 @@ TEST(SaveDialog, FindsZenityBeforeKdialogAndIgnoresRelativeFolders) {
   fs::current_path(dir.path());
   EXPECT_FALSE(find_desktop_dialog("b:./b").has_value());
   fs::current_path(cwd);
+}
+
+// The proposed name says what the file holds: the poster on one page is an A2 (A1) page; its PNG
+// sheets, which "整張一頁" does not change, keep the four-sheet name.
+TEST(SaveDialog, OnePagePosterIsNamedByItsPage) {
+  const struct {
+    bool a3, one_page;
+    ExportKind kind;
+    const char* name;
+  } cases[] = {
+      {false, false, ExportKind::Pdf, "碟仙大圓盤_A4x4.pdf"}, {false, true, ExportKind::Pdf, "碟仙大圓盤_A2.pdf"},
+      {true, true, ExportKind::Pdf, "碟仙大圓盤_A1.pdf"},     {false, true, ExportKind::Png, "碟仙大圓盤_A4x4.png"},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.settings.mode = LayoutMode::Poster;
+    app.settings.a3 = c.a3;
+    app.panel.pdf_choices.one_page = c.one_page;
+    EXPECT_EQ(save_request_for(app, c.kind).file_name, c.name);
+  }
 }
 
 TEST(SaveDialog, ArgumentVectorsCarryTheRequestAsSeparateArguments) {

@@ -3,9 +3,10 @@
 # calls (see docs/architecture.md):
 #   - a core library (platform settings gen layout raster pdf export cosmos selftest) includes
 #     nothing from app/ (the window) or main/ (the entry point);
+#   - app/ (the window) includes nothing from main/ (the entry point, which starts the window);
 #   - gen/ (the character generator) includes nothing from layout/;
 #   - cosmos/ includes only cosmos/, settings/ and platform/ among the libraries;
-#   - only src/platform/ includes an operating-system header (unistd.h, sys/..., spawn.h, pwd.h,
+#   - only src/platform/ includes an operating-system header (unistd.h, sys/..., iconv.h, spawn.h, pwd.h,
 #     fcntl.h, dirent.h, signal.h, dlfcn.h and the like) or calls getenv, setenv, localtime and
 #     their kin.
 # Usage: architecture_check.sh [SOURCE_ROOT]   (default: the folder above this script)
@@ -15,7 +16,7 @@
 set -euo pipefail
 
 CORE="platform settings gen layout raster pdf export cosmos selftest"
-OS_HEADERS='unistd\.h|sys/[a-z_/]+\.h|spawn\.h|pwd\.h|grp\.h|fcntl\.h|dirent\.h|signal\.h|csignal|dlfcn\.h|poll\.h|termios\.h|pthread\.h|windows\.h'
+OS_HEADERS='unistd\.h|iconv\.h|sys/[a-z_/]+\.h|spawn\.h|pwd\.h|grp\.h|fcntl\.h|dirent\.h|signal\.h|csignal|dlfcn\.h|poll\.h|termios\.h|pthread\.h|windows\.h'
 OS_CALLS='getenv|secure_getenv|setenv|unsetenv|putenv|localtime|localtime_r|gmtime_r'
 
 # Source lines of the C++ files under $1 matching the extended regex $2, as "file:line:text",
@@ -49,6 +50,7 @@ check_tree() {
     report "core library includes the window or the entry point" \
       < <(matches "src/$lib" '^[ \t]*#[ \t]*include[ \t]*"(app|main)/')
   done
+  report "app/ includes the entry point" < <(matches src/app '^[ \t]*#[ \t]*include[ \t]*"main/')
   report "gen/ includes layout/" < <(matches src/gen '^[ \t]*#[ \t]*include[ \t]*"layout/')
   report "cosmos/ includes more than settings/ and platform/" \
     < <(matches src/cosmos '^[ \t]*#[ \t]*include[ \t]*"[a-z_]+/' |
@@ -93,6 +95,7 @@ self_test() {
     "src/raster/bad_entry.cpp:1: core library includes the window or the entry point"
     "src/export/bad_os.cpp:1: operating-system header outside platform/"
     "src/export/bad_os.cpp:2: operating-system header outside platform/"
+    "src/app/window_may.cpp:2: app/ includes the entry point"
     "src/app/window_may.cpp:3: operating-system header outside platform/"
     "src/layout/bad_call.cpp:1: environment or local-time call outside platform/"
   )

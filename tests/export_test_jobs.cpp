@@ -45,6 +45,7 @@ TEST(ExportNames, DefaultNamePerMode) {
     bool a3, single_grid;
     uint32_t w, h;
     const char* want;
+    bool one_page = false;
   };
   const Case cases[] = {
       {LayoutMode::Poster, false, false, 0, 0, "碟仙大圓盤_A4x4"},
@@ -53,6 +54,11 @@ TEST(ExportNames, DefaultNamePerMode) {
       {LayoutMode::Single, false, true, 0, 0, "碟仙單張A4_方格"},
       {LayoutMode::Screen, false, false, 1920, 1080, "指仙全螢幕_1920x1080"},
       {LayoutMode::Screen, true, true, 3840, 2160, "指仙全螢幕_3840x2160"},
+      // The poster on one page is named by the page it is printed on.
+      {LayoutMode::Poster, false, false, 0, 0, "碟仙大圓盤_A2", true},
+      {LayoutMode::Poster, true, false, 0, 0, "碟仙大圓盤_A1", true},
+      {LayoutMode::Single, false, false, 0, 0, "碟仙單張A4_圓盤", true},
+      {LayoutMode::Screen, false, false, 1920, 1080, "指仙全螢幕_1920x1080", true},
   };
   for (const Case& c : cases) {
     BoardSettings s(1);
@@ -61,7 +67,7 @@ TEST(ExportNames, DefaultNamePerMode) {
     s.single_grid = c.single_grid;
     s.screen_w = c.w;
     s.screen_h = c.h;
-    EXPECT_EQ(default_export_name(s), c.want);
+    EXPECT_EQ(default_export_name(s, c.one_page), c.want);
   }
 }
 
@@ -77,7 +83,8 @@ TEST(ExportNames, PrintFileNameHasZeroPaddedLocalStamp) {
   BoardSettings s(1);
   s.mode = LayoutMode::Poster;
   s.a3 = true;
-  EXPECT_EQ(print_file_name(s, print_stamp(t)), "碟仙大圓盤_A3x4_20250105_070309.pdf");
+  EXPECT_EQ(print_file_name(s, false, print_stamp(t)), "碟仙大圓盤_A3x4_20250105_070309.pdf");
+  EXPECT_EQ(print_file_name(s, true, print_stamp(t)), "碟仙大圓盤_A1_20250105_070309.pdf");
 
   const std::string now = print_stamp_now();
   ASSERT_EQ(now.size(), 15u);

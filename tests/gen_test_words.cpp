@@ -287,20 +287,37 @@ TEST(BuiltinBig5, FiveThousandFourHundredOneInCodeOrder) {
   EXPECT_TRUE(big5_fill(0).empty());
 }
 
+// The place beside the program as the texts name it: the program is lingban.exe only on Windows.
+#ifdef _WIN32
+constexpr const char* BESIDE = "exe 旁";
+#else
+constexpr const char* BESIDE = "程式旁";
+#endif
+
 TEST(StatusTexts, CountsAndSource) {
   WordLibrary lib = builtin_word_sources();
-  EXPECT_EQ(word_sources_ready_status(lib), "就緒。詞庫 26 個主題、1025 個詞、常用字 1194 個、@@ 必出詞 0 個");
-  EXPECT_EQ(word_sources_reload_status(lib), "已讀取內建詞庫：26 個主題、1025 個詞、常用字 1194 個、@@ 必出詞 0 個");
+  EXPECT_EQ(word_sources_ready_status(lib), "就緒。詞庫 26 個主題、1025 個詞、常用字 1194 個、必出詞 0 個");
+  EXPECT_EQ(word_sources_reload_status(lib), "已讀取內建詞庫：26 個主題、1025 個詞、常用字 1194 個、必出詞 0 個");
   EXPECT_EQ(word_sources_in_use_text(lib), "目前用：內建詞庫");
   lib.custom = true;
+  lib.library_from_file = true;
   lib.must_appear.push_back({U'靈'});
-  EXPECT_EQ(word_sources_reload_status(lib), "已讀取自訂詞庫：26 個主題、1025 個詞、常用字 1194 個、@@ 必出詞 1 個");
-  EXPECT_EQ(word_sources_in_use_text(lib), "目前用：自訂詞庫（exe 旁的檔案）");
+  EXPECT_EQ(word_sources_reload_status(lib), "已讀取自訂詞庫：26 個主題、1025 個詞、常用字 1194 個、必出詞 1 個");
+  EXPECT_EQ(word_sources_in_use_text(lib), std::string("目前用：自訂詞庫（") + BESIDE + "的檔案）");
   // An installed copy's files are in its XDG data folder: the text names it.
   EXPECT_EQ(word_sources_in_use_text(lib, "/home/me/.local/share/lingban"),
             "目前用：自訂詞庫（/home/me/.local/share/lingban 裡的檔案）");
+  // Only 常用字.txt came from disk: the line does not call the library custom.
+  lib.library_from_file = false;
+  EXPECT_EQ(word_sources_in_use_text(lib), std::string("目前用：內建詞庫、自訂常用字（") + BESIDE + "的檔案）");
   lib.custom = false;
   EXPECT_EQ(word_sources_in_use_text(lib, "/home/me/.local/share/lingban"), "目前用：內建詞庫");
+  // Notes about the files follow the counts in both status texts.
+  lib.notes = {"詞庫.txt 是 Big5 編碼，已轉成 UTF-8 讀取", "常用字.txt 無法讀取"};
+  EXPECT_EQ(word_sources_ready_status(lib), "就緒。詞庫 26 個主題、1025 個詞、常用字 1194 個、必出詞 1 個"
+                                            "；詞庫.txt 是 Big5 編碼，已轉成 UTF-8 讀取；常用字.txt 無法讀取");
+  EXPECT_EQ(word_sources_reload_status(lib), "已讀取內建詞庫：26 個主題、1025 個詞、常用字 1194 個、必出詞 1 個"
+                                             "；詞庫.txt 是 Big5 編碼，已轉成 UTF-8 讀取；常用字.txt 無法讀取");
 }
 
 }  // namespace

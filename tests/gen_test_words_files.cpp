@@ -39,7 +39,7 @@ TEST_F(WordFiles, EachFileFallsBackOnItsOwn) {
   const WordLibrary builtin = builtin_word_sources();
   const std::string library = "@家人 生活\n父母 兄弟\n@@媽祖\n";
   const std::string common = "# 註解\n靈吉凶\n";
-  const std::string not_utf8 = read(FIXTURES / "library_big5.txt");
+  const std::string not_utf8 = read(FIXTURES / "library_neither.txt");  // nor UTF-16, nor Big5
   ASSERT_FALSE(not_utf8.empty());
 
   struct Case {
@@ -82,6 +82,82 @@ TEST_F(WordFiles, EachFileFallsBackOnItsOwn) {
       EXPECT_EQ(lib.common_chars, builtin.common_chars) << c.label;
     }
   }
+}
+
+// What Windows editors write: UTF-16 with a byte-order mark (Notepad's "Unicode") and Big5
+// (its "ANSI" on a Traditional-Chinese system) are read and converted, and the status line says
+// so; a file in none of the encodings is named as unreadable and its built-in copy is used.
+TEST_F(WordFiles, WindowsEncodingsAreReadAndSaid) {
+  const WordLibrary builtin = builtin_word_sources();
+  struct Case {
+    const char* library_fixture;  // nullptr: no 詞庫.txt
+    const char* common_fixture;   // nullptr: no 常用字.txt
+    std::string topics;           // names() of the loaded library
+    std::string common;           // the common characters, or "builtin"
+    bool library_from_file;
+    std::vector<std::string> notes;
+  };
+  const std::string builtin_names = names(builtin);
+  const Case cases[] = {
+      {"library_utf16le.txt", nullptr, "家人* ", "builtin", true, {"詞庫.txt 是 UTF-16 編碼，已轉成 UTF-8 讀取"}},
+      {"library_utf16be.txt", nullptr, "家人* ", "builtin", true, {"詞庫.txt 是 UTF-16 編碼，已轉成 UTF-8 讀取"}},
+      {"library_big5.txt", "common_big5.txt", "家人* ", "靈吉凶", true,
+       {"詞庫.txt 是 Big5 編碼，已轉成 UTF-8 讀取", "常用字.txt 是 Big5 編碼，已轉成 UTF-8 讀取"}},
+      {"library_neither.txt", "common_big5.txt", builtin_names, "靈吉凶", false,
+       {"詞庫.txt 無法讀取（不是 UTF-8、UTF-16 或 Big5 文字），改用內建詞庫",
+        "常用字.txt 是 Big5 編碼，已轉成 UTF-8 讀取"}},
+      {nullptr, "library_neither.txt", builtin_names, "builtin", false,
+       {"常用字.txt 無法讀取（不是 UTF-8、UTF-16 或 Big5 文字），改用內建常用字"}},
+      {"library_bom_crlf.txt", nullptr, "家人* 動物 ", "builtin", true, {}},  // plain UTF-8: nothing said
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.library_fixture ? c.library_fixture : "-") + " + " +
+                              (c.common_fixture ? c.common_fixture : "-");
+    fs::remove(file(WORD_LIBRARY_FILE));
+    fs::remove(file(COMMON_CHARS_FILE));
+    if (c.library_fixture) fs::copy_file(FIXTURES / c.library_fixture, file(WORD_LIBRARY_FILE));
+    if (c.common_fixture) fs::copy_file(FIXTURES / c.common_fixture, file(COMMON_CHARS_FILE));
+    const WordLibrary lib = load_word_sources(dir_);
+    EXPECT_EQ(names(lib), c.topics) << label;
+    EXPECT_EQ(lib.library_from_file, c.library_from_file) << label;
+    if (c.common == "builtin") {
+      EXPECT_EQ(lib.common_chars, builtin.common_chars) << label;
+    } else {
+      EXPECT_EQ(word_to_utf8(lib.common_chars), c.common) << label;
+    }
+    EXPECT_EQ(lib.notes, c.notes) << label;
+    // The status line carries every note; a library that fell back is never called custom there.
+    const std::string status = word_sources_reload_status(lib);
+    for (const std::string& note : c.notes) EXPECT_NE(status.find("；" + note), std::string::npos) << label;
+    const std::string in_use = word_sources_in_use_text(lib);
+    EXPECT_EQ(in_use.find("目前用：自訂詞庫") == 0, c.library_from_file) << label << " " << in_use;
+  }
+  // The UTF-16 files hold the must-appear word as well.
+  fs::remove(file(WORD_LIBRARY_FILE));
+  fs::copy_file(FIXTURES / "library_utf16be.txt", file(WORD_LIBRARY_FILE));
+  const WordLibrary lib = load_word_sources(dir_);
+  ASSERT_EQ(lib.must_appear.size(), 1u);
+  EXPECT_EQ(word_to_utf8(lib.must_appear[0]), "媽祖");
+}
+
+// Broken UTF-16: an odd byte count or an unpaired surrogate is no text.
+TEST_F(WordFiles, BrokenUtf16IsUnreadable) {
+  const std::string cases[] = {
+      std::string("\xFF\xFE\x40\x00\x41", 5),          // odd length
+      std::string("\xFF\xFE\x40\x00\x00\xD8\x41\x00", 8),  // high surrogate, then 'A'
+      std::string("\xFE\xFF\xDC\x00", 4),              // lone low surrogate
+  };
+  for (const std::string& bytes : cases) {
+    write(WORD_LIBRARY_FILE, bytes);
+    const WordLibrary lib = load_word_sources(dir_);
+    EXPECT_FALSE(lib.library_from_file);
+    EXPECT_EQ(lib.notes, (std::vector<std::string>{"詞庫.txt 無法讀取（不是 UTF-8、UTF-16 或 Big5 文字），改用內建詞庫"}));
+  }
+  // A surrogate pair is one character beyond U+FFFF.
+  write(WORD_LIBRARY_FILE, std::string("\xFF\xFE\x40\x00\x40\xD8\x00\xDC", 8));
+  const WordLibrary lib = load_word_sources(dir_);
+  EXPECT_TRUE(lib.library_from_file);
+  EXPECT_TRUE(lib.topics.empty());
 }
 
 

@@ -51,12 +51,22 @@ done
 
 # ---- Validators, manual page, completion ----------------------------------------------------------
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+# The desktop ties the window (X11 class "lingban", set in src/app/run_app.cpp) to this entry.
+grep -qx 'StartupWMClass=lingban' "$prefix/share/applications/$id.desktop" || fail "desktop file lacks StartupWMClass=lingban"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "appstreamcli validate: $(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml")"
 man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/lingban.1" 2>&1 >/dev/null)
 [[ -z $man_warnings ]] || fail "man page warnings: $man_warnings"
 MANWIDTH=80 man -l "$prefix/share/man/man1/lingban.1" 2>/dev/null | grep -q -- '--export 版型' ||
   fail "man page lacks the --export entry"
+# Every option carries the same description as in --help: each description line of the usage
+# text (indented by six spaces) is on the page, so an option with an empty body fails.
+man_text=$(MANWIDTH=400 man -l "$prefix/share/man/man1/lingban.1" 2>/dev/null | sed 's/^ *//')
+while IFS= read -r line; do
+  [[ $line == "      "* ]] || continue
+  line=${line#"${line%%[! ]*}"}
+  grep -qxF -- "$line" <<<"$man_text" || fail "man page lacks the option description line: $line"
+done < <("$prefix/bin/lingban" --help)
 
 completions() {  # the words the completion offers for a command line whose last word is being typed
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lingban; echo "${COMPREPLY[*]}"' \

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/error_text.h"
+#include "settings/text_syntax.h"
 #include "raster/png_io.h"
 #include "test_support.h"
 
@@ -154,7 +156,8 @@ TEST(Batch, PaperPngSheetsAreNumbered) {
   ASSERT_EQ(single.status, 0) << single.out;
   EXPECT_TRUE(fs::exists(dir / "X_1.png"));
   EXPECT_FALSE(fs::exists(dir / "X.PNG"));
-  EXPECT_EQ(lines_of(single.out).back().rfind("已輸出 " + (dir / "X.PNG") + "（", 0), 0u);
+  // The report names the file written, not the name asked for.
+  EXPECT_EQ(lines_of(single.out).back().rfind("已輸出 " + (dir / "X_1.png") + "（", 0), 0u) << single.out;
   Image sheet;
   ASSERT_EQ(read_png(dir / "X_1.png", sheet), "");
   EXPECT_EQ(sheet.width, 1240u);
@@ -163,18 +166,89 @@ TEST(Batch, PaperPngSheetsAreNumbered) {
   const RunResult poster = run({"--export", "poster", "--out", dir / "P.Png", "--seed", "3"});
   ASSERT_EQ(poster.status, 0) << poster.out;
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(fs::exists(dir / ("P_" + std::to_string(n) + ".png"))) << n;
+  EXPECT_EQ(lines_of(poster.out).back().rfind("已輸出 " + (dir / "P_1.png") + "、" + (dir / "P_2.png") + "、" +
+                                                  (dir / "P_3.png") + "、" + (dir / "P_4.png") + "（", 0), 0u)
+      << poster.out;
   EXPECT_FALSE(fs::exists(dir / "P_5.png"));
 }
 
 TEST(Batch, ScreenModeAlwaysWritesPng) {
   TempDir dir;
-  const RunResult r = run({"--export", "screen", "--out", dir / "x.pdf", "--w", "0", "--h", "0", "--paper", "0"});
+  const RunResult r = run({"--export", "screen", "--out", dir / "x.img", "--w", "0", "--h", "0", "--paper", "0"});
   ASSERT_EQ(r.status, 0) << r.out;
   Image png;
-  ASSERT_EQ(read_png(dir / "x.pdf", png), "");
+  ASSERT_EQ(read_png(dir / "x.img", png), "");
   EXPECT_EQ(png.width, 320u);  // the board area is at least 320 × 240
   EXPECT_EQ(png.height, 240u);
   EXPECT_EQ(png.pixel(0, 0)[3], 0);  // paper strength 0: transparent background
+}
+
+// A ".pdf" name for the full-screen board, which is always a PNG image, is refused like
+// "--vector" with a PNG name: a bad command line, nothing written.
+TEST(Batch, ScreenBoardRefusesAPdfName) {
+  TempDir dir;
+  for (const std::string name : {"s.pdf", "S.PDF"}) {
+    const RunResult r = run({"--export", "screen", "--out", dir / name, "--w", "320", "--h", "240"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out, "失敗：全螢幕盤面只輸出 PNG 圖檔，--out 不能用 .pdf 結尾\n");
+    EXPECT_FALSE(fs::exists(dir / name));
+  }
+}
+
+// Values the program replaces or leaves out are named on standard output with what was used.
+TEST(Batch, ReplacedValuesAreNoted) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;  // after "--export {mode} --out {dir}/n.png --seed 9" unless "--seed" given
+    const char* mode;
+    std::vector<std::string> notes;  // line starts that must be in the report
+  };
+  const Case cases[] = {
+      {{"--circle", "0.5,0.5,5000,是"}, "single", {"註：圓圈「是」直徑 5000 mm 放不下，實際用 "}},
+      {{"--circle", "0.5,0.5,5000,是"}, "poster", {"註：圓圈「是」直徑 5000 mm 放不下，實際用 250.0 mm"}},
+      {{"--circle", "0.3，0.3，20，是;0.7、0.7、20、否"}, "single", {}},
+      {{"--circle", "abc;0.5,0.5,20,是"}, "single", {"註：--circle 有 1 項看不懂，沒有用（每項要寫成 x,y,直徑,文字，例如 0.5,0.5,30,是）：「abc」"}},
+      {{"--circle", ""}, "single", {"註：--circle 沒有內容，沒有加上圓圈"}},
+      {{"--circle", "0.5,0.5,20,"}, "single", {"註：有 1 個圓圈沒有文字，畫成空白圓圈"}},
+      {{"--seed", "-1"}, "single", {"註：種子「-1」不能用（要 0 到 18446744073709551615 的十進位整數），改用 "}},
+      {{"--seed", "0x10"}, "single", {"註：種子「0x10」不能用"}},
+      {{"--seed", "18446744073709551616"}, "single", {"註：種子「18446744073709551616」不能用"}},
+      {{"--w", "100", "--h", "abc"}, "screen", {"註：--w 100 小於最小的 320，實際用 320", "註：--h「abc」不是整數，實際用 1080"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--export", c.mode, "--out", dir / "n.png"};
+    if (std::find(c.args.begin(), c.args.end(), "--seed") == c.args.end()) args.insert(args.end(), {"--seed", "9"});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = run(args);
+    const std::string label = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.status, 0) << label << "\n" << r.out;
+    for (const std::string& note : c.notes) EXPECT_TRUE(has_line_starting(r.out, note)) << label << "\n" << r.out;
+    if (c.notes.empty()) {
+      EXPECT_FALSE(has_line_starting(r.out, "註：")) << label << "\n" << r.out;
+    }
+    // A board left without characters is never passed over in silence.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("盤面 ([0-9]+) 字"))) << r.out;
+    EXPECT_EQ(m[1].str() == "0", has_line_starting(r.out, "註：盤面上沒有位置可以放字")) << label << "\n" << r.out;
+    if (std::string(c.mode) == "poster") {
+      EXPECT_GT(std::stoul(m[1].str()), 0u) << label;  // a 250 mm circle leaves room on the poster
+    }
+    // The seed the note names is the one used.
+    if (c.args[0] == "--seed") {
+      ASSERT_TRUE(std::regex_search(r.out, m, std::regex("改用 ([0-9]+)\n"))) << r.out;
+      EXPECT_EQ(m[1].str(), seed_of(r.out));
+    }
+  }
+  // Full-width separators give the same board as commas.
+  auto board = [&](const std::string& name, const std::string& circles) {
+    const RunResult r = run({"--export", "screen", "--out", dir / name, "--seed", "7", "--w", "800", "--h", "600",
+                             "--circle", circles});
+    EXPECT_EQ(r.status, 0) << r.out;
+    return read_file(dir / name);
+  };
+  const std::string ascii = board("a.png", "0.3,0.3,20,是;0.7,0.7,20,否");
+  EXPECT_TRUE(board("w.png", "0.3，0.3，20，是;0.7、0.7、20、否") == ascii);
+  EXPECT_FALSE(board("none.png", "") == ascii);
 }
 
 TEST(Batch, WriteFailuresAreReported) {
@@ -308,6 +382,32 @@ TEST(Batch, MustAppearStatistics) {
         << l;
   }
   EXPECT_TRUE(found) << r.out;
+}
+
+// Must-appear words larger than the board: the report says how many characters were left off.
+TEST(Batch, MustAppearLeftOffIsCounted) {
+  TempDir dir;
+  const fs::path exe = dir.path() / "lingban";
+  fs::copy_file(LINGBAN_EXE, exe);
+  fs::permissions(exe, fs::perms::owner_all);
+  // A screen board of 320 × 240 holds far fewer than the 2000 distinct characters asked for.
+  std::string words;
+  for (uint32_t cp = 0x4E00; cp < 0x4E00 + 2000; cp += 4) {
+    words += "@@";
+    for (uint32_t k = 0; k < 4; ++k) append_utf8(words, cp + k);
+    words += "\n";
+  }
+  std::ofstream(dir.path() / "詞庫.txt", std::ios::binary) << "@測試 生活\n山川 日月\n" << words;
+  const RunResult r = run({"--export", "screen", "--out", dir / "m.png", "--seed", "11", "--w", "320", "--h", "240"},
+                          exe.string(), dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("註：必出詞有 ([0-9]+) 個字放不下，盤面上沒有\n"))) << r.out;
+  const size_t left_off = std::stoul(m[1].str());
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("盤面 ([0-9]+) 字"))) << r.out;
+  const size_t board = std::stoul(m[1].str());
+  EXPECT_GT(left_off, 0u);
+  EXPECT_GE(left_off + board, 2000u);
 }
 
 // Named pipes under the names of the program's own files beside it are not waited on: the

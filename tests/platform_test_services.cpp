@@ -45,9 +45,16 @@ TEST(ProgramFolders, Decision) {
       {{"/usr/bin", false, "", "", "/home/u"}, {"/home/u/.config/lingban", "/home/u/.local/share/lingban"}},
       // Relative XDG paths are ignored.
       {{"/usr/bin", false, "rel/config", "/x/data", "/home/u"}, {"/home/u/.config/lingban", "/x/data/lingban"}},
-      // Nowhere else to go: the executable's folder after all.
-      {{"/usr/bin", false, "", "", ""}, {"/usr/bin", "/usr/bin"}},
-      {{".", false, "", "/x/data", ""}, {".", "."}},
+      // Nowhere else to go: the executable's folder after all, and since it cannot be written
+      // the user is told that the settings will not be saved.
+      {{"/usr/bin", false, "", "", ""},
+       {"/usr/bin", "/usr/bin",
+        "找不到可用的家目錄（HOME 沒有設定或不是完整路徑），設定和詞庫只能放在 /usr/bin，那裡不能寫入：設定不會存下來"}},
+      {{".", false, "", "/x/data", ""},
+       {".", ".", "找不到可用的家目錄（HOME 沒有設定或不是完整路徑），設定和詞庫只能放在 .，那裡不能寫入：設定不會存下來"}},
+      {{"/usr/bin", false, "", "", "relative/home"},
+       {"/usr/bin", "/usr/bin",
+        "找不到可用的家目錄（HOME 沒有設定或不是完整路徑），設定和詞庫只能放在 /usr/bin，那裡不能寫入：設定不會存下來"}},
       // An installed copy: the XDG folders even when it could write beside itself (root after
       // `sudo cmake --install`, or a prefix the user owns).
       {{"/usr/local/bin", true, "", "", "/root", true}, {"/root/.config/lingban", "/root/.local/share/lingban"}},

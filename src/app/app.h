@@ -62,6 +62,7 @@ struct App {
   uint64_t board_builds = 0;
   double last_build_ms = 0;
   WordLibrary words;
+  WordFilesStamp words_stamp;  // the word files as they were when `words` was read
   FontHandle font;
   std::string requested_font;  // the font setting the rasterizer was opened for
   std::string face_in_use;     // the display name in use (differs after a fallback)

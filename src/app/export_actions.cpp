@@ -94,7 +94,8 @@ SaveRequest save_request_for(const App& app, ExportKind kind) {
   r.title = pdf ? "存成 PDF" : "存成圖片 PNG";
   r.filter_name = pdf ? "PDF" : "PNG 圖片";
   r.extension = pdf ? "pdf" : "png";
-  r.file_name = default_export_name(app.settings) + "." + r.extension;
+  // A PDF of the poster on one page is named by that page (A2, A1), not by the four sheets.
+  r.file_name = default_export_name(app.settings, pdf && app.panel.pdf_choices.one_page) + "." + r.extension;
   r.folder = dialog_start_folder(app, r.extension);
   if (kind == ExportKind::Png) r.sheets = sheet_count(app.settings.mode == LayoutMode::Single);
   return r;
@@ -109,7 +110,7 @@ void save_pdf_action(App& app) { open_save_dialog(app, ExportKind::Pdf); }
 void print_action(App& app) {
   if (export_running(app)) return;
   const std::filesystem::path folder = print_folder(panel_data_folder(app));
-  const std::string name = print_file_name(app.settings, print_stamp_now());
+  const std::string name = print_file_name(app.settings, app.panel.pdf_choices.one_page, print_stamp_now());
   start_export(app, ExportKind::Pdf, (folder / std::filesystem::u8path(name)).string(), true);
 }
 

@@ -14,3 +14,7 @@ add_custom_command(
   COMMENT "Collecting interface characters"
   VERBATIM)
 target_sources(${LIB} PRIVATE ${lingban_ui_text_out})
+
+# The window's X11 class, the one the installed desktop file names (top-level CMakeLists.txt).
+set_source_files_properties(${LINGBAN_SRC}/app/run_app.cpp PROPERTIES COMPILE_DEFINITIONS
+  "LINGBAN_WM_CLASS=\"${LINGBAN_WM_CLASS}\"")

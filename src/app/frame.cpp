@@ -15,6 +15,7 @@
 #include "app/style.h"
 #include "app/ui_fonts.h"
 #include "app/widgets.h"
+#include "app/word_files_row.h"
 
 namespace lingban {
 
@@ -138,6 +139,9 @@ void update(App& app) {
 
   // 1. Screen size.
   capture_screen_size(s, shell ? shell->monitor_pixels() : std::nullopt, false);
+  // Back from the editor: word files saved meanwhile are read again (the exported 詞庫.txt's
+  // header promises that edits are used).
+  if (shell && shell->take_focus_gained()) reload_changed_word_files(app);
 
   // "--fullscreen": the view is entered once the screen size is known.
   if (app.fullscreen_at_start) {

@@ -75,8 +75,9 @@ void capture_screen_size(BoardSettings& s, std::optional<MonitorPixels> monitor,
 
 // ---- Preview geometry -------------------------------------------------------------------------------
 
-std::optional<PageFit> fit_page(const ViewRect& target, float page_w, float page_h) {
-  if (!(page_w > 0) || !(page_h > 0) || target.w < 20 || target.h < 20) return std::nullopt;
+std::optional<PageFit> fit_page(const ViewRect& target, float page_w, float page_h, float units_per_point) {
+  const float smallest = 20 * units_per_point;
+  if (!(page_w > 0) || !(page_h > 0) || target.w < smallest || target.h < smallest) return std::nullopt;
   const float s = std::min(target.w / page_w, target.h / page_h);
   const float w = page_w * s, h = page_h * s;
   PageFit f;

@@ -81,8 +81,9 @@ struct PageFit {
 };
 
 // The board page fitted into the target, keeping its aspect. Nothing when the page has no width
-// or the target is narrower or lower than 20 points.
-std::optional<PageFit> fit_page(const ViewRect& target, float page_w, float page_h);
+// or the target is narrower or lower than 20 points; the target is in interface units, of which
+// a point holds `units_per_point` (ui_scale(): 2 on a screen of double density).
+std::optional<PageFit> fit_page(const ViewRect& target, float page_w, float page_h, float units_per_point);
 
 // Texture size in physical pixels of a fitted page: round(pixels_per_point × side × scale).
 uint32_t texture_side(float pixels_per_point, float page_side, float scale);

@@ -109,7 +109,7 @@ std::optional<std::string_view> help_banner(double now, double entered, bool lin
   return "Esc 離開　空白鍵 換一批字　＋／－ 字放大縮小　Ctrl＋左鍵 拖圓圈";
 }
 
-std::vector<ViewRect> letterbox_bands(const ViewRect& screen, const ViewRect& page) {
+std::vector<ViewRect> letterbox_bands(const ViewRect& screen, const ViewRect& page, float units_per_point) {
   const ViewRect candidates[4] = {
       {screen.x, screen.y, screen.w, page.y - screen.y},
       {screen.x, page.bottom(), screen.w, screen.bottom() - page.bottom()},
@@ -118,7 +118,8 @@ std::vector<ViewRect> letterbox_bands(const ViewRect& screen, const ViewRect& pa
   };
   std::vector<ViewRect> out;
   for (const ViewRect& r : candidates) {
-    if (r.w > 0.5f && r.h > 0.5f) out.push_back(r);
+    const float least = 0.5f * units_per_point;
+    if (r.w > least && r.h > least) out.push_back(r);
   }
   return out;
 }

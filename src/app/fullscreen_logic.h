@@ -104,8 +104,9 @@ std::optional<SceneCaption> scene_caption(const CosmosSequencer& seq);
 std::optional<std::string_view> help_banner(double now, double entered, bool link_on);
 
 // Letterbox bands between the screen S and the page P: above and below across S's width, left
-// and right between P's top and bottom; each only when both its sides exceed 0.5.
-std::vector<ViewRect> letterbox_bands(const ViewRect& screen, const ViewRect& page);
+// and right between P's top and bottom; each only when both its sides exceed 0.5 points. S and P
+// are in interface units, `units_per_point` of them to a point (ui_scale()).
+std::vector<ViewRect> letterbox_bands(const ViewRect& screen, const ViewRect& page, float units_per_point);
 // Opacity 0..255 of the letterbox: clamp(paper, 0, 1) × 255, truncated.
 uint8_t letterbox_alpha(float paper);
 

@@ -121,13 +121,13 @@ void paint_fullscreen(App& app, FullscreenState& fs, ImDrawList* dl, const ViewR
   std::optional<SceneCaption> caption;
   if (set.cosmos_on && set.cosmos_names && app.cosmos_program.ready()) caption = scene_caption(app.cosmos);
 
-  const std::optional<PageFit> fit = fit_page(S, fs.board.page_w, fs.board.page_h);
+  const std::optional<PageFit> fit = fit_page(S, fs.board.page_w, fs.board.page_h, ui_scale());
   if (fit) {
     // A circle dropped here regenerates the board like the keys do.
     if (drag_circles(app, fit->page, fit->scale, fs.board.circle_outlines, true)) regenerate_fullscreen(app);
     const uint8_t alpha = letterbox_alpha(style.paper_strength);
     if (alpha > 0) {
-      for (const ViewRect& band : letterbox_bands(S, fit->page)) fill_rect(dl, band, 0, rgba(style.paper, alpha));
+      for (const ViewRect& band : letterbox_bands(S, fit->page, ui_scale())) fill_rect(dl, band, 0, rgba(style.paper, alpha));
     }
     refresh_full_texture(app, fs, style);
     if (fs.texture_current) {

@@ -31,7 +31,10 @@ void on_char(GLFWwindow* w, unsigned int c) {
   // Typed text (an input method's commits too) must be in the font atlas before it is shown.
   if (s->fonts()) s->fonts()->note_code_point(c);
 }
-void on_focus(GLFWwindow* w, int) { shell_of(w)->note_event(); }
+void on_focus(GLFWwindow* w, int focused) {
+  if (focused == GLFW_TRUE) shell_of(w)->note_focus_gained();
+  shell_of(w)->note_event();
+}
 void on_enter(GLFWwindow* w, int entered) {
   shell_of(w)->note_pointer(entered == GLFW_TRUE);
   shell_of(w)->note_event();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell.h"
@@ -54,6 +55,7 @@ class GlfwShell final : public Shell {
   bool pointer_in_window() const override;
   std::optional<PointerPlace> pointer_position() const override;
   bool take_key_down(int key) override;
+  bool take_focus_gained() override { return std::exchange(focus_gained_, false); }
 
   // The loop: waits for input or the earliest repaint request, then reports whether a frame is
   // due (input arrived, a request fell due, or the window needs redrawing).
@@ -75,6 +77,7 @@ class GlfwShell final : public Shell {
   void note_event() { event_ = true; }
   // A key went down (kept for the next frame).
   void note_key_down(int key) { keys_pending_.push_back(key); }
+  void note_focus_gained() { focus_gained_ = true; }
   // The pointer entered (true) or left (false) the window.
   void note_pointer(bool inside) { pointer_inside_ = inside ? 1 : 0; }
   UiFonts* fonts() { return fonts_; }
@@ -90,6 +93,7 @@ class GlfwShell final : public Shell {
   int applied_cursor_ = -100;
   int pointer_inside_ = -1;  // -1 until the first enter or leave: then the window system is asked
   std::vector<int> keys_pending_, keys_this_frame_;
+  bool focus_gained_ = false;
   GLFWcursor* cursors_[8] = {};
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   uint64_t frames_ = 0;

@@ -123,7 +123,7 @@ void draw_poster_marks(App& app, ImDrawList* dl, const ViewRect& page) {
 
 void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
   const Board& board = app.board;
-  const std::optional<PageFit> fit = fit_page(target, board.page_w, board.page_h);
+  const std::optional<PageFit> fit = fit_page(target, board.page_w, board.page_h, ui_scale());
   if (!fit) return;
   const ViewRect& page = fit->page;
   const float s = fit->scale;

@@ -74,6 +74,10 @@ GLFWwindow* open_window() {
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   // Shown once the first frame is drawn, so the window never shows uninitialised content.
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  // The X11 class the desktop file's StartupWMClass names (ignored elsewhere); without it the
+  // class would be the window title, which carries the build date.
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, LINGBAN_WM_CLASS);
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, LINGBAN_WM_CLASS);
   const std::string title = window_title(executable_modified_date());
   return glfwCreateWindow(WINDOW_WIDTH, WINDOW_HEIGHT, title.c_str(), nullptr, nullptr);
 }
@@ -138,8 +142,16 @@ void start_app(App& app, const StartOptions& opts) {
       app.config_folder == executable_folder() ? ConfigFolderPlace::BesideProgram : ConfigFolderPlace::Elsewhere;
   SettingsFileLoad loaded = read_settings_file(app.config_folder);
   LoadedFont font = load_font(loaded.settings.font);
+  // Stamped before reading: a file saved meanwhile is read again when the window regains focus.
+  const WordFilesStamp stamp = word_files_stamp(program_folders().data);
   WordLibrary words = load_word_sources(program_folders().data);
   init_app(app, std::move(loaded.settings), opts, std::move(font), std::move(words));
+  app.words_stamp = stamp;
+  // No usable home folder and an executable folder that cannot be written: nothing will be
+  // saved, which the user must hear of now rather than find out later.
+  if (const std::string& problem = program_folders().problem; !problem.empty()) {
+    app.status = app.status.empty() ? problem : problem + "；" + app.status;
+  }
   app.settings_file_unreadable = loaded.unreadable;
   // The cosmos shader program, built once in this context. A failed build leaves the cosmos off
   // for good; the panel shows why, and a screenshot run leaves the text next to the picture.

@@ -50,6 +50,8 @@ class Shell {
   // released again before this frame began (a quick tap the toolkit's key state misses). Taking
   // it forgets it, so a frame drawn twice (a font-atlas rebuild) acts on it once.
   virtual bool take_key_down(int /*key*/) { return false; }
+  // Whether the window regained the focus since the previous frame; taking it forgets it.
+  virtual bool take_focus_gained() { return false; }
 };
 
 }  // namespace lingban

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/options.h"
+#include "settings/command_line.h"
 
 namespace lingban {
 

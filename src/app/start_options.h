@@ -1,4 +1,4 @@
-// The window's start-up options read from the command line (see main/options.h for how an option
+// The window's start-up options read from the command line (see settings/command_line.h for how an option
 // and its value are found). Reading never fails: a missing or invalid value leaves its field unset
 // (the shot delay: 0; a value outside 0..60 is clamped into it).
 #pragma once

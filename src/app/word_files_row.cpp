@@ -13,6 +13,7 @@
 #include "platform/executable.h"
 #include "platform/home_folder.h"
 #include "platform/open_file.h"
+#include "platform/program_folder.h"
 
 namespace lingban {
 
@@ -40,16 +41,23 @@ void export_word_files(App& app) {
 }
 
 void reload_word_files(App& app) {
+  app.words_stamp = word_files_stamp(panel_data_folder(app));
   app.words = load_word_sources(panel_data_folder(app));
   app.status = word_sources_reload_status(app.words);
   app.board_key.clear();
+}
+
+bool reload_changed_word_files(App& app) {
+  if (word_files_stamp(panel_data_folder(app)) == app.words_stamp) return false;
+  reload_word_files(app);
+  return true;
 }
 
 void draw_word_library_row(App& app) {
   if (widget::button(app.ui, "匯出詞庫來改")) export_word_files(app);
   const std::filesystem::path elsewhere = word_folder_elsewhere(app);
   const std::string shown = elsewhere.empty() ? std::string() : folder_for_display(elsewhere, home_folder());
-  const std::string where = elsewhere.empty() ? std::string("exe 旁邊") : shown;
+  const std::string where = elsewhere.empty() ? std::string(beside_program_words()) + "邊" : shown;
   const std::string tip = "把內建詞庫存到 " + where + "，改好後程式會優先用你的版本";
   widget::tooltip(app.ui, tip.c_str(), false);
   ImGui::SameLine();

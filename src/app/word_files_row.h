@@ -24,6 +24,9 @@ std::string folder_for_display(const std::filesystem::path& folder, const std::o
 void export_word_files(App& app);
 // "重新讀取".
 void reload_word_files(App& app);
+// When the window regains focus (the user comes back from the editor): "重新讀取" when a word
+// file was saved, added or removed since the words were read. True when it reloaded.
+bool reload_changed_word_files(App& app);
 
 // The two buttons, then "目前用：…".
 void draw_word_library_row(App& app);

@@ -9,9 +9,10 @@
 
 namespace lingban {
 
-std::string default_export_name(const BoardSettings& s) {
+std::string default_export_name(const BoardSettings& s, bool one_page) {
   switch (s.mode) {
     case LayoutMode::Poster:
+      if (one_page) return s.a3 ? "碟仙大圓盤_A1" : "碟仙大圓盤_A2";
       return s.a3 ? "碟仙大圓盤_A3x4" : "碟仙大圓盤_A4x4";
     case LayoutMode::Single:
       return s.single_grid ? "碟仙單張A4_方格" : "碟仙單張A4_圓盤";
@@ -36,8 +37,8 @@ std::filesystem::path print_folder(const std::filesystem::path& data_folder) {
   return temp_folder();
 }
 
-std::string print_file_name(const BoardSettings& s, std::string_view stamp) {
-  return default_export_name(s) + "_" + std::string(stamp) + ".pdf";
+std::string print_file_name(const BoardSettings& s, bool one_page, std::string_view stamp) {
+  return default_export_name(s, one_page) + "_" + std::string(stamp) + ".pdf";
 }
 
 std::string sheet_file_stem(std::string_view name) {

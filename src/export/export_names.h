@@ -18,8 +18,9 @@ namespace lingban {
 inline constexpr std::string_view PRINT_FOLDER_NAME = "輸出";
 
 // Without extension: "碟仙大圓盤_A4x4" / "碟仙大圓盤_A3x4", "碟仙單張A4_圓盤" / "碟仙單張A4_方格",
-// "指仙全螢幕_{w}x{h}".
-std::string default_export_name(const BoardSettings& s);
+// "指仙全螢幕_{w}x{h}". A poster printed on one page (`one_page`) is named by that page:
+// "碟仙大圓盤_A2" (four A4) / "碟仙大圓盤_A1" (four A3); other modes ignore it.
+std::string default_export_name(const BoardSettings& s, bool one_page);
 
 // YYYYMMDD_HHMMSS of a local time.
 std::string print_stamp(const std::tm& local);
@@ -30,7 +31,7 @@ std::string print_stamp_now();
 // temporary folder when it cannot be created.
 std::filesystem::path print_folder(const std::filesystem::path& data_folder);
 // "{default name}_{stamp}.pdf".
-std::string print_file_name(const BoardSettings& s, std::string_view stamp);
+std::string print_file_name(const BoardSettings& s, bool one_page, std::string_view stamp);
 
 // The file name without its last extension. A name without a dot, a name whose only dot is its
 // first character, and ".." are kept whole.

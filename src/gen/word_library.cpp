@@ -1,8 +1,10 @@
 #include "gen/word_library.h"
 
+#include "platform/big5_text.h"
 #include "platform/error_text.h"
 #include "settings/text_syntax.h"
 #include "platform/file_io.h"
+#include "platform/program_folder.h"
 #include "platform/utf8_path.h"
 
 #include <algorithm>
@@ -117,7 +119,7 @@ const std::vector<uint32_t>& big5_all() {
 
 std::string counts_text(const WordLibrary& lib) {
   return std::to_string(lib.topics.size()) + " 個主題、" + std::to_string(total_words(lib)) +
-         " 個詞、常用字 " + std::to_string(lib.common_chars.size()) + " 個、@@ 必出詞 " +
+         " 個詞、常用字 " + std::to_string(lib.common_chars.size()) + " 個、必出詞 " +
          std::to_string(lib.must_appear.size()) + " 個";
 }
 
@@ -222,28 +224,105 @@ std::filesystem::path word_file_path(const std::filesystem::path& folder, std::s
   return folder / path_from_utf8(name);
 }
 
+namespace {
+
+// UTF-8 of UTF-16 bytes after their byte-order mark; std::nullopt for an odd byte count or an
+// unpaired surrogate.
+std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool big_endian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  auto unit = [&](size_t i) -> uint32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return big_endian ? (uint32_t(a) << 8 | b) : (uint32_t(b) << 8 | a);
+  };
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    uint32_t cp = unit(i);
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (i + 2 >= bytes.size()) return std::nullopt;
+      const uint32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    append_utf8(out, cp);
+  }
+  return out;
+}
+
+struct WordFileText {
+  std::optional<std::string> text;  // UTF-8; nullopt when the file is missing or unreadable
+  std::string note;                 // what the user is told about the file; empty for plain UTF-8
+};
+
+// Reads a word file as UTF-8 text: UTF-8 as it is, UTF-16 of either byte order by its byte-order
+// mark, and Big5 when the bytes are not UTF-8 but are Big5. A missing file is silent; a file in
+// none of these encodings is named in the note.
+WordFileText read_word_file(const std::filesystem::path& folder, std::string_view name,
+                            std::string_view builtin_name) {
+  std::optional<std::string> bytes = read_whole_file(word_file_path(folder, name));
+  if (!bytes) return {};
+  const std::string file(name);
+  if (bytes->size() >= 2 && ((*bytes)[0] == '\xFF' && (*bytes)[1] == '\xFE')) {
+    if (auto t = utf16_to_utf8(std::string_view(*bytes).substr(2), false)) {
+      return {std::move(t), file + " 是 UTF-16 編碼，已轉成 UTF-8 讀取"};
+    }
+  } else if (bytes->size() >= 2 && ((*bytes)[0] == '\xFE' && (*bytes)[1] == '\xFF')) {
+    if (auto t = utf16_to_utf8(std::string_view(*bytes).substr(2), true)) {
+      return {std::move(t), file + " 是 UTF-16 編碼，已轉成 UTF-8 讀取"};
+    }
+  } else if (is_well_formed_utf8(*bytes)) {
+    return {std::move(bytes), {}};
+  } else if (auto t = big5_to_utf8(*bytes)) {
+    return {std::move(t), file + " 是 Big5 編碼，已轉成 UTF-8 讀取"};
+  }
+  return {std::nullopt, file + " 無法讀取（不是 UTF-8、UTF-16 或 Big5 文字），改用內建" + std::string(builtin_name)};
+}
+
+}  // namespace
+
 WordLibrary load_word_sources(const std::filesystem::path& folder) {
   const WordLibrary& builtin = builtin_sources_cached();
   WordLibrary lib;
-  std::optional<std::string> text = read_whole_file(word_file_path(folder, WORD_LIBRARY_FILE));
-  if (text && is_well_formed_utf8(*text)) {
-    WordLibrary parsed = parse_word_library(*text);
+  WordFileText file = read_word_file(folder, WORD_LIBRARY_FILE, "詞庫");
+  if (!file.note.empty()) lib.notes.push_back(file.note);
+  if (file.text) {
+    WordLibrary parsed = parse_word_library(*file.text);
     lib.topics = std::move(parsed.topics);
     lib.must_appear = std::move(parsed.must_appear);
     lib.custom = true;
+    lib.library_from_file = true;
   } else {
     lib.topics = builtin.topics;
     lib.must_appear = builtin.must_appear;
   }
 
-  text = read_whole_file(word_file_path(folder, COMMON_CHARS_FILE));
-  if (text && is_well_formed_utf8(*text)) {
-    lib.common_chars = parse_common_chars(*text);
+  file = read_word_file(folder, COMMON_CHARS_FILE, "常用字");
+  if (!file.note.empty()) lib.notes.push_back(file.note);
+  if (file.text) {
+    lib.common_chars = parse_common_chars(*file.text);
     lib.custom = true;
   } else {
     lib.common_chars = builtin.common_chars;
   }
   return lib;
+}
+
+WordFilesStamp word_files_stamp(const std::filesystem::path& folder) {
+  WordFilesStamp stamp;
+  auto look = [&](std::string_view name, std::optional<std::filesystem::file_time_type>& time, std::uintmax_t& size) {
+    std::error_code ec;
+    const std::filesystem::path file = word_file_path(folder, name);
+    const std::filesystem::file_time_type t = std::filesystem::last_write_time(file, ec);
+    if (ec) return;
+    const std::uintmax_t n = std::filesystem::file_size(file, ec);
+    time = t;
+    size = ec ? 0 : n;
+  };
+  look(WORD_LIBRARY_FILE, stamp.library_time, stamp.library_size);
+  look(COMMON_CHARS_FILE, stamp.common_time, stamp.common_size);
+  return stamp;
 }
 
 ExportResult export_builtin_word_files(const std::filesystem::path& folder) {
@@ -294,18 +373,28 @@ size_t total_words(const WordLibrary& lib) {
   return n;
 }
 
+namespace {
+// The status text followed by what was noticed about the files, each after "；".
+std::string with_notes(std::string status, const WordLibrary& lib) {
+  for (const std::string& note : lib.notes) status += "；" + note;
+  return status;
+}
+}  // namespace
+
 std::string word_sources_ready_status(const WordLibrary& lib) {
-  return "就緒。詞庫 " + counts_text(lib);
+  return with_notes("就緒。詞庫 " + counts_text(lib), lib);
 }
 
 std::string word_sources_reload_status(const WordLibrary& lib) {
-  return std::string("已讀取") + (lib.custom ? "自訂" : "內建") + "詞庫：" + counts_text(lib);
+  return with_notes(std::string("已讀取") + (lib.custom ? "自訂" : "內建") + "詞庫：" + counts_text(lib), lib);
 }
 
 std::string word_sources_in_use_text(const WordLibrary& lib, const std::filesystem::path& elsewhere) {
   if (!lib.custom) return "目前用：內建詞庫";
-  if (elsewhere.empty()) return "目前用：自訂詞庫（exe 旁的檔案）";
-  return "目前用：自訂詞庫（" + path_to_utf8(elsewhere) + " 裡的檔案）";
+  const std::string where = elsewhere.empty() ? std::string(beside_program_words()) + "的檔案"
+                                              : path_to_utf8(elsewhere) + " 裡的檔案";
+  if (!lib.library_from_file) return "目前用：內建詞庫、自訂常用字（" + where + "）";
+  return "目前用：自訂詞庫（" + where + "）";
 }
 
 }  // namespace lingban

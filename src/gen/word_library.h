@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct WordLibrary {
   std::vector<uint32_t> common_chars;   // distinct CJK characters, most frequent first
   std::vector<Word> must_appear;        // distinct "@@" words in file order
   bool custom = false;                  // at least one of the two files was read from disk
+  bool library_from_file = false;       // the topics and must-appear words came from 詞庫.txt
+  // What the status line tells about the files besides the counts: a file converted from
+  // another encoding, or one that could not be read and was replaced by its built-in copy.
+  std::vector<std::string> notes;
 };
 
 // File names in the program folder (UTF-8).
@@ -79,9 +84,24 @@ std::vector<uint32_t> big5_fill(size_t n = BIG5_FILL_USED);
 std::filesystem::path word_file_path(const std::filesystem::path& folder, std::string_view name);
 
 // Reads 詞庫.txt and 常用字.txt from the folder. Each file is used when it can be read whole as
-// UTF-8 text; otherwise its built-in copy is used, independently of the other file.
-// custom is true when at least one file came from disk. Never fails.
+// UTF-8 text, as UTF-16 with a byte-order mark (either order), or, when it is not UTF-8, as Big5;
+// a converted file gets a note ("詞庫.txt 是 Big5 編碼，已轉成 UTF-8 讀取"). Otherwise its built-in
+// copy is used, independently of the other file; a file that exists but is in none of these
+// encodings gets a note saying so, a missing one none. custom is true when at least one file
+// came from disk. Never fails.
 WordLibrary load_word_sources(const std::filesystem::path& folder);
+
+// When each word file was last changed, and its size; a missing file has neither. Two stamps
+// differ when a file was saved, added or removed in between.
+struct WordFilesStamp {
+  std::optional<std::filesystem::file_time_type> library_time, common_time;
+  std::uintmax_t library_size = 0, common_size = 0;
+  bool operator==(const WordFilesStamp&) const = default;
+};
+
+// The stamp of 詞庫.txt and 常用字.txt in the folder. Never fails: a file that cannot be looked
+// at counts as missing.
+WordFilesStamp word_files_stamp(const std::filesystem::path& folder);
 
 struct ExportResult {
   std::vector<std::string> written;     // file names written ("詞庫.txt", "常用字.txt")
@@ -98,13 +118,15 @@ ExportResult export_builtin_word_files(const std::filesystem::path& folder);
 
 // ---- Counts and status texts ---------------------------------------------------------------
 size_t total_words(const WordLibrary& lib);
-// "就緒。詞庫 {} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個"
+// "就緒。詞庫 {} 個主題、{} 個詞、常用字 {} 個、必出詞 {} 個", then each of lib.notes after "；"
 std::string word_sources_ready_status(const WordLibrary& lib);
-// "已讀取{}詞庫：{} 個主題、{} 個詞、常用字 {} 個、@@ 必出詞 {} 個" with 自訂 / 內建
+// "已讀取{}詞庫：{} 個主題、{} 個詞、常用字 {} 個、必出詞 {} 個" with 自訂 / 內建, then the notes
 std::string word_sources_reload_status(const WordLibrary& lib);
-// "目前用：自訂詞庫（exe 旁的檔案）" or "目前用：內建詞庫". `elsewhere` is the folder of the
+// "目前用：自訂詞庫（exe 旁的檔案）" (on Windows; "程式旁的檔案" elsewhere, beside_program_words)
+// or "目前用：內建詞庫". `elsewhere` is the folder of the
 // custom files, as the window shows it, when it is not the program's own folder (an installed
 // copy keeps them in its XDG data folder); the text then names it: "目前用：自訂詞庫（{folder} 裡的檔案）".
+// When only 常用字.txt came from disk it reads "目前用：內建詞庫、自訂常用字（…）".
 std::string word_sources_in_use_text(const WordLibrary& lib, const std::filesystem::path& elsewhere = {});
 
 }  // namespace lingban

@@ -72,12 +72,37 @@ void read_centre(BatchRequest& r, const std::vector<std::string>& args) {
   }
 }
 
+// "--w" or "--h": the value as written (the default when it is not a number). The full-screen
+// board is never smaller than the minimum; there a value it replaces is noted with what is used.
+uint32_t screen_side(BatchRequest& r, const std::vector<std::string>& args, std::string_view option,
+                     uint32_t fallback, uint32_t minimum, LayoutMode mode) {
+  const auto text = option_value(args, option);
+  if (!text) return fallback;
+  const std::optional<uint32_t> value = parse_u32(*text);
+  if (mode == LayoutMode::Screen) {
+    if (!value) {
+      r.notes.push_back("註：" + std::string(option) + "「" + *text + "」不是整數，實際用 " + std::to_string(fallback) + "\n");
+    } else if (*value < minimum) {
+      r.notes.push_back("註：" + std::string(option) + " " + *text + " 小於最小的 " + std::to_string(minimum) +
+                        "，實際用 " + std::to_string(minimum) + "\n");
+    }
+  }
+  return value.value_or(fallback);
+}
+
 // Steps 2 and 3: default settings, the mode, then the options in their order.
 BatchRequest read_request(LayoutMode mode, const std::vector<std::string>& args) {
   BatchRequest r;
   BoardSettings& s = r.s;
   s.mode = mode;
-  if (const auto seed = option_u64(args, "--seed")) s.seed = *seed;
+  if (const auto seed_text = option_value(args, "--seed")) {
+    if (const auto seed = parse_u64(*seed_text)) {
+      s.seed = *seed;
+    } else {
+      r.notes.push_back("註：種子「" + *seed_text + "」不能用（要 0 到 18446744073709551615 的十進位整數），改用 " +
+                        std::to_string(s.seed) + "\n");
+    }
+  }
   s.a3 = has_option(args, "--a3");
   const bool grid = has_option(args, "--grid");
   s.single_grid = grid;
@@ -88,11 +113,13 @@ BatchRequest read_request(LayoutMode mode, const std::vector<std::string>& args)
   r.arrange = option_u64(args, "--arrange");
   const size_t first_added_circle = current_circles(s).size();
   if (const auto list = option_value(args, "--circle")) {
-    for (Circle& c : parse_circle_list(*list)) current_circles(s).push_back(std::move(c));
+    CircleList parsed = parse_circle_list(*list);
+    for (Circle& c : parsed.circles) current_circles(s).push_back(std::move(c));
+    for (std::string& n : parsed.notes) r.notes.push_back(std::move(n));
   }
   if (has_option(args, "--no-coin")) s.coin_on = false;
-  s.screen_w = option_u32(args, "--w").value_or(1920);
-  s.screen_h = option_u32(args, "--h").value_or(1080);
+  s.screen_w = screen_side(r, args, "--w", 1920, SCREEN_MIN_W, mode);
+  s.screen_h = screen_side(r, args, "--h", 1080, SCREEN_MIN_H, mode);
   if (const auto font = option_value(args, "--font")) s.font = *font;
   read_centre(r, args);
   if (const auto fixed = option_value(args, "--fixed")) s.fixed = *fixed;
@@ -228,6 +255,28 @@ ErrorText pdf_only_error(const BatchRequest& r, LayoutMode mode, const std::stri
   return std::string(r.vector ? "--vector" : "--one-page") + " 只能用在 PDF（大圓盤或單張，--out 不是 .png）";
 }
 
+bool ends_with_pdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".pdf";
+}
+
+// The full-screen board is always a PNG image: a ".pdf" name would hold PNG bytes.
+ErrorText screen_pdf_error(LayoutMode mode, const std::string& out) {
+  if (mode != LayoutMode::Screen || !ends_with_pdf(out)) return {};
+  return "全螢幕盤面只輸出 PNG 圖檔，--out 不能用 .pdf 結尾";
+}
+
+// The files written, as the report names them: the "--out" path as typed for one file written
+// under that name, else every written file, joined with "、".
+std::string written_names(const std::string& out, const std::vector<std::string>& paths) {
+  if (paths.empty() || (paths.size() == 1 && paths[0] == output_path(out))) return out;
+  std::string names;
+  for (size_t i = 0; i < paths.size(); ++i) names += (i > 0 ? "、" : "") + paths[i];
+  return names;
+}
+
 }  // namespace
 
 int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
@@ -248,6 +297,10 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
     (void)report_failure(request.notes, refused);
     return 2;
   }
+  if (ErrorText refused = screen_pdf_error(mode, *out); !refused.empty()) {
+    (void)report_failure(request.notes, refused);
+    return 2;
+  }
 
   // The image must fit in memory before any work is done for it.
   if (ErrorText too_big = request_memory_error(request, mode, *out); !too_big.empty()) {
@@ -263,10 +316,15 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
 
   // 6. Word sources.
   const WordLibrary library = load_word_sources(program_folders().data);
+  for (const std::string& note : library.notes) request.notes.push_back("註：" + note + "\n");
 
   // 7, 8. The board.
   const auto start = std::chrono::steady_clock::now();
   const Board board = place_requested_board(request, mode, library, font->rasterizer);
+
+  if (board.board_count == 0) {
+    request.notes.push_back("註：盤面上沒有位置可以放字（圓圈或中心圓把盤面蓋滿了）\n");
+  }
 
   // 9. Font, count and seed.
   say_all(request.notes);
@@ -286,7 +344,11 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   if (const auto text_path = option_value(args, "--text")) (void)write_file_replacing(*text_path, text_utf8);
 
   // 12. Must-appear statistics.
-  if (!library.must_appear.empty()) say(must_appear_line(library, board, text, request.s));
+  if (!library.must_appear.empty()) {
+    say(must_appear_line(library, board, text, request.s));
+    const size_t left_off = must_appear_left_off(library, text);
+    if (left_off > 0) say("註：必出詞有 " + std::to_string(left_off) + " 個字放不下，盤面上沒有\n");
+  }
   // Nobody reads the report any more: nothing is written.
   if (ErrorText e = report_error_text(); !e.empty()) return report_failure({}, e);
 
@@ -296,7 +358,7 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
   // A vector or one-page PDF is named before the seconds: "已輸出 x.pdf（向量，整張一頁，0.21 秒）".
   const std::string words = export_kind_words(written.vector, written.one_page);
-  say("已輸出 " + *out + "（" + (words.empty() ? "" : words + "，") + fixed_decimals(double(ns.count()) / 1e9, 2) +
+  say("已輸出 " + written_names(*out, written.paths) + "（" + (words.empty() ? "" : words + "，") + fixed_decimals(double(ns.count()) / 1e9, 2) +
       " 秒）\n");
   // The files are written, but the run did not end as asked if its report was lost.
   if (ErrorText e = report_error_text(); !e.empty()) return report_failure({}, e);

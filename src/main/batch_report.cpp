@@ -77,6 +77,17 @@ double farthest_word_spread(const WordLibrary& lib, const Board& board, const Bo
 
 }  // namespace
 
+size_t must_appear_left_off(const WordLibrary& lib, const std::vector<uint32_t>& text) {
+  const std::set<uint32_t> on_board(text.begin(), text.end());
+  std::set<uint32_t> missing;
+  for (const Word& w : lib.must_appear) {
+    for (uint32_t c : w) {
+      if (!on_board.count(c)) missing.insert(c);
+    }
+  }
+  return missing.size();
+}
+
 std::string must_appear_line(const WordLibrary& lib, const Board& board, const std::vector<uint32_t>& text,
                              const BoardSettings& s) {
   const std::set<uint32_t> on_board(text.begin(), text.end());

@@ -34,4 +34,7 @@ void say_failure(const std::string& error);
 std::string must_appear_line(const WordLibrary& lib, const Board& board, const std::vector<uint32_t>& text,
                              const BoardSettings& s);
 
+// How many distinct characters of the must-appear words the board text lacks (they did not fit).
+size_t must_appear_left_off(const WordLibrary& lib, const std::vector<uint32_t>& text);
+
 }  // namespace lingban

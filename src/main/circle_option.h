@@ -11,14 +11,21 @@
 
 namespace lingban {
 
-// The well-formed items of the list, in order: four comma-separated parts, the first three
-// numbers in the program's syntax (spaces around them allowed), the fourth the text as written.
-std::vector<Circle> parse_circle_list(std::string_view list);
+struct CircleList {
+  std::vector<Circle> circles;
+  std::vector<std::string> notes;  // the report's notes ("註：…\n")
+};
 
-// Infinite circle values cannot be drawn: a position goes to the nearest board edge, an endless
-// diameter becomes one that covers the whole board area, a negative endless one 0. Only circles
-// from index `first` on are looked at. Returns the report's notes ("註：…\n"), also for diameters
-// below the smallest the layout draws.
+// The well-formed items of the list, in order: four parts separated by "," (or by the full-width
+// "，" and "、", as in the fixed text), the first three numbers in the program's syntax (spaces
+// around them allowed), the fourth the text as written. Notes: an empty list, the items that are
+// not understood (skipped; the first few quoted), circles without text.
+CircleList parse_circle_list(std::string_view list);
+
+// Values the page cannot hold: a position goes to the nearest board edge, a diameter larger than
+// the board area's shorter side or CIRCLE_D_MAX (endless ones included) becomes the smaller of
+// the two, a negative endless one 0. Only circles from index `first` on are looked at. Returns the report's notes ("註：…\n"),
+// also for diameters below the smallest the layout draws.
 std::vector<std::string> tame_circles(std::vector<Circle>& circles, size_t first, const BoardSettings& s,
                                       LayoutMode mode);
 

@@ -1,9 +1,5 @@
-// The command line: option lookup (for batch export and the window's start-up options alike) and
-// the choice of road. Nothing here fails: an absent or invalid value is "nothing".
-//
-// `args` everywhere is the command line without argument 0 (the program path). Every option
-// test compares whole arguments, case-sensitively. An option that takes a value uses the
-// argument right after its first occurrence; as the last argument it counts as absent.
+// The command line: the choice of road. Option lookup, which the window's start-up options share,
+// is in settings/command_line.h. Nothing here fails.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +9,9 @@
 #include <vector>
 
 #include "settings/board_settings.h"
+#include "settings/command_line.h"
 
 namespace lingban {
-
-// True when some argument equals `option`.
-bool has_option(const std::vector<std::string>& args, std::string_view option);
-// The argument after the first occurrence of `option`, or nothing.
-std::optional<std::string> option_value(const std::vector<std::string>& args, std::string_view option);
-// The option's value read with the program's number syntax; nothing when absent or invalid.
-std::optional<uint64_t> option_u64(const std::vector<std::string>& args, std::string_view option);
-std::optional<uint32_t> option_u32(const std::vector<std::string>& args, std::string_view option);
-std::optional<float> option_f32(const std::vector<std::string>& args, std::string_view option);
 
 enum class Road { SelfCheck, Help, Version, BatchExport, Interactive };
 

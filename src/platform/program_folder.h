@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error_text.h"
 
@@ -25,6 +26,9 @@ namespace lingban {
 struct ProgramFolders {
   std::filesystem::path config;  // "設定.ini" and the "配置" folder
   std::filesystem::path data;    // "詞庫.txt", "常用字.txt" and the "輸出" folder
+  // Set when no usable home folder left anywhere but the executable's folder, which cannot be
+  // written: the status line says so at start-up, since the settings will not be saved.
+  std::string problem;
   bool operator==(const ProgramFolders&) const = default;
 };
 
@@ -43,7 +47,8 @@ struct FolderFacts {
 };
 
 // The decision itself, without touching the disk. Relative XDG paths are ignored, as the XDG
-// rules ask; with no usable home either, the executable's folder is used whatever its state. On
+// rules ask; with no usable home either, the executable's folder is used whatever its state, and
+// when it cannot be written `problem` says so ("找不到可用的家目錄…，設定不會存下來"). On
 // Windows app_data and documents take the XDG folders' place (both must be absolute, else the
 // executable's folder is used).
 ProgramFolders choose_program_folders(const FolderFacts& facts);
@@ -55,6 +60,10 @@ bool is_installed_copy(const std::filesystem::path& exe_folder);
 // The folders of this process: decided once, on first use, from the running executable and the
 // environment. Folders outside the executable's folder are created when chosen (with parents).
 const ProgramFolders& program_folders();
+
+// How the texts name the place beside the program: "exe 旁" on Windows, where the program is
+// lingban.exe, "程式旁" elsewhere (no ".exe" there).
+std::string_view beside_program_words();
 
 // Creates `folder` with its parents when missing. Empty on success (also when it exists), else
 // the error text (the system's reason, from error_text).

@@ -91,16 +91,18 @@ ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::
     result.message = "沒有存成：請先輸入配置名稱";
     return result;
   }
+  // A failure names the folder: "沒有權限" alone does not say where.
+  const std::string folder_named = "（資料夾「" + utf8_of(config_folder(settings_folder)) + "」）";
   std::error_code ec;
   std::filesystem::create_directories(config_folder(settings_folder), ec);
   if (ec) {
-    result.message = "沒有存成：" + error_text(ec);
+    result.message = "沒有存成：" + error_text(ec) + folder_named;
     return result;
   }
   const ErrorText error = write_file_atomically(config_file(settings_folder, result.cleaned_name),
                                                 config_file_text(result.cleaned_name, settings));
   if (!error.empty()) {
-    result.message = "沒有存成：" + error;
+    result.message = "沒有存成：" + error + folder_named;
     return result;
   }
   result.saved = true;

@@ -34,7 +34,8 @@ enum class ConfigFolderPlace { BesideProgram, Elsewhere };
 
 // Saves under the cleaned name (creating the folder "配置" when missing), replacing a
 // configuration of that name. Not saved when the cleaned name is empty or the file cannot be
-// written; the message then says why.
+// written; the message then says why, and for a failed write names the folder:
+// "沒有存成：{reason}（資料夾「{folder}/配置」）".
 [[nodiscard]] ConfigSaveResult save_config(const std::filesystem::path& settings_folder, std::string_view name,
                                            const BoardSettings& settings,
                                            ConfigFolderPlace place = ConfigFolderPlace::BesideProgram);

@@ -149,7 +149,7 @@ TEST(FullDisk, EveryWriterReportsItAndKeepsTheOldFile) {
        [](const TempDir& d) { return save_settings_file(d.path(), BoardSettings(3)); }, too_big},
       {"saved configuration", {"配置/甲.ini"},
        [](const TempDir& d) { return save_config(d.path(), "甲", BoardSettings(3)).message; },
-       "沒有存成：" + too_big},
+       "沒有存成：" + too_big + "（資料夾「{}/配置」）"},
   };
   for (const Case& c : cases) {
     TempDir dir;

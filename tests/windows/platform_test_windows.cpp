@@ -254,9 +254,13 @@ TEST(WindowsProgramFolders, PortableBesideAWritableExecutableElseAppDataAndDocum
   const Case cases[] = {
       {facts(true, app_data, documents), {exe, exe}},
       {facts(false, app_data, documents), {app_data / L"lingban", documents / L"雲箋靈板"}},
-      // Unknown or relative folders: the executable's folder after all.
-      {facts(false, L"", documents), {exe, exe}},
-      {facts(false, app_data, L"Documents"), {exe, exe}},
+      // Unknown or relative folders: the executable's folder after all; it cannot be written, so
+      // the user is told that the settings will not be saved.
+      {facts(false, L"", documents),
+       {exe, exe, "找不到可用的「AppData」或「文件」資料夾，設定和詞庫只能放在 " + utf8_of(exe) + "，那裡不能寫入：設定不會存下來"}},
+      {facts(false, app_data, L"Documents"),
+       {exe, exe, "找不到可用的「AppData」或「文件」資料夾，設定和詞庫只能放在 " + utf8_of(exe) + "，那裡不能寫入：設定不會存下來"}},
+      {facts(true, L"", documents), {exe, exe, ""}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(choose_program_folders(c.facts), c.want) << utf8_of(c.facts.app_data) << " " << utf8_of(c.facts.documents);

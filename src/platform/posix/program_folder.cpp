@@ -6,6 +6,7 @@
 
 #include "platform/error_text.h"
 #include "platform/executable.h"
+#include "platform/utf8_path.h"
 
 // The menu entry's path from the executable's folder, set by the build (src/platform/extra.cmake).
 #ifndef LINGBAN_INSTALLED_MARK
@@ -32,12 +33,19 @@ std::optional<std::filesystem::path> xdg_base(const std::string& variable, const
 }  // namespace
 
 ProgramFolders choose_program_folders(const FolderFacts& facts) {
-  const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder};
+  const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder, {}};
   if (facts.exe_folder_writable && !facts.installed) return beside_exe;
   const auto config = xdg_base(facts.xdg_config_home, facts.home, ".config");
   const auto data = xdg_base(facts.xdg_data_home, facts.home, ".local/share");
-  if (!config || !data) return beside_exe;
-  return ProgramFolders{*config / "lingban", *data / "lingban"};
+  if (!config || !data) {
+    ProgramFolders fallback = beside_exe;
+    if (!facts.exe_folder_writable) {
+      fallback.problem = "找不到可用的家目錄（HOME 沒有設定或不是完整路徑），設定和詞庫只能放在 " +
+                         utf8_of(facts.exe_folder) + "，那裡不能寫入：設定不會存下來";
+    }
+    return fallback;
+  }
+  return ProgramFolders{*config / "lingban", *data / "lingban", {}};
 }
 
 bool is_installed_copy(const std::filesystem::path& exe_folder) {
@@ -68,5 +76,7 @@ const ProgramFolders& program_folders() {
   }();
   return folders;
 }
+
+std::string_view beside_program_words() { return "程式旁"; }
 
 }  // namespace lingban

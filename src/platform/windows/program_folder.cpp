@@ -55,10 +55,17 @@ std::filesystem::path app_data_folder() {
 }  // namespace
 
 ProgramFolders choose_program_folders(const FolderFacts& facts) {
-  const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder};
+  const ProgramFolders beside_exe{facts.exe_folder, facts.exe_folder, {}};
   if (facts.exe_folder_writable && !facts.installed) return beside_exe;
-  if (!facts.app_data.is_absolute() || !facts.documents.is_absolute()) return beside_exe;
-  return ProgramFolders{facts.app_data / L"lingban", facts.documents / L"雲箋靈板"};
+  if (!facts.app_data.is_absolute() || !facts.documents.is_absolute()) {
+    ProgramFolders fallback = beside_exe;
+    if (!facts.exe_folder_writable) {
+      fallback.problem = "找不到可用的「AppData」或「文件」資料夾，設定和詞庫只能放在 " + utf8_of(facts.exe_folder) +
+                         "，那裡不能寫入：設定不會存下來";
+    }
+    return fallback;
+  }
+  return ProgramFolders{facts.app_data / L"lingban", facts.documents / L"雲箋靈板", {}};
 }
 
 ErrorText ensure_folder(const std::filesystem::path& folder) {
@@ -83,5 +90,7 @@ const ProgramFolders& program_folders() {
   }();
   return folders;
 }
+
+std::string_view beside_program_words() { return "exe 旁"; }
 
 }  // namespace lingban
