@@ -1,6 +1,6 @@
 // Batch export of what the user typed beyond the first plane and beyond the board font: the
-// characters are on the board, in the PDF text layer and the text file, and the report names the
-// fallback font that drew them or says that no font has them.
+// characters are on the board (their ink in the pictures), in the vector PDF's text layer and the
+// text file, and the report names the fallback font that drew them or says that no font has them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +53,9 @@ TEST(BatchWideCharacters, OnTheBoardInBothPdfKindsAndTheReportNamesTheFallbackFo
     const std::string board_text = read_file(txt);
     for (const char* c : {"關", "聖", "帝", "君", "𨋢", "𠀋"}) EXPECT_TRUE(contains(board_text, c)) << c;
 
+    // The vector PDF's text layer has every character; the raster PDF is pictures only (their
+    // ink: TheFallbackGlyphIsDrawnInTheCircle).
+    if (!vector) continue;
     const RunResult text = tool("pdftotext", {pdf, "-"});
     ASSERT_EQ(text.status, 0) << text.out;
     for (const char* c : {"𨋢", "𠀋", "𪚥"}) EXPECT_TRUE(contains(text.out, c)) << c << "\n" << text.out;
