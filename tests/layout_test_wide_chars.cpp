@@ -70,7 +70,7 @@ TEST(WideCharacters, EveryReaderKeepsThemWholeAndInOrder) {
   const Case cases[] = {
       {"library words", "關聖帝君𨋢𠀋 𪚥，土地", "關聖帝君𨋢𠀋|𪚥|土地"},
       {"library words", "a𪚥b、𰀀", "𪚥|𰀀"},
-      {"must-appear", "𨋢𠀋 𪚥", "𨋢𠀋|𪚥"},
+      {"must-appear", "𨋢𠀋 @@𪚥 神", "𨋢𠀋|𪚥"},
       {"common characters", "𪚥的𠀋\n# 𨋢\n的𪚥𰀀", "𪚥的𠀋𰀀"},
       {"fixed words", "關聖帝君𨋢𠀋", "關聖帝君𨋢𠀋"},
       {"fixed words", "𨋢,𠀋；𪚥", "𨋢|𠀋|𪚥"},

@@ -191,7 +191,9 @@ TEST(GlyphRasterizer, AbsentGlyphsAndWideCodePoints) {
     EXPECT_EQ(font->has_glyph(c.cp), c.has);
     const std::optional<std::string> from = font->fallback_for(c.cp);
     EXPECT_EQ(from.has_value(), c.drawn_by != nullptr);
-    if (from && c.drawn_by) EXPECT_EQ(*from, c.drawn_by);
+    if (from && c.drawn_by) {
+      EXPECT_EQ(*from, c.drawn_by);
+    }
     EXPECT_EQ(font->outline(c.cp).has_value(), c.ink);
     const uint64_t calls = font->font_calls();
     EXPECT_EQ(font->has_glyph(c.cp), c.has);
@@ -214,7 +216,8 @@ TEST(GlyphRasterizer, FallbackOutlinesHaveTheBoardSize) {
   const float own_h = own->bounds.bottom - own->bounds.top, other_h = other->bounds.bottom - other->bounds.top;
   EXPECT_GT(other_h, 0.7f * own_h);
   EXPECT_LT(other_h, 1.3f * own_h);
-  EXPECT_NEAR(other->bounds.top + other->bounds.bottom, 0.0f, 2.0f) << "centred on the ink box";
+  // Centred like the board font's own (the bounds hold control points, so not to the unit).
+  EXPECT_NEAR(other->bounds.top + other->bounds.bottom, 0.0f, 0.01f * other_h) << "centred on the ink box";
 }
 
 TEST(GlyphRasterizer, FallbackListsFollowTheStyle) {
