@@ -788,8 +788,11 @@ TEST(GlyphSet, NotesNewCharactersAndMergesRanges) {
   EXPECT_TRUE(g.note("靈板"));
   EXPECT_FALSE(g.note("板A")) << "already there";
   EXPECT_TRUE(g.contains(0x677F));
-  EXPECT_FALSE(g.note_code_point(0x20000)) << "outside the atlas's 16-bit range";
-  const std::vector<uint16_t> r = g.ranges();
+  EXPECT_TRUE(g.note("𨋢")) << "beyond U+FFFF: the atlas takes 32-bit characters";
+  EXPECT_TRUE(g.contains(0x282E2));
+  EXPECT_FALSE(g.note_code_point(0xD800)) << "a lone surrogate";
+  EXPECT_FALSE(g.note_code_point(0x110000));
+  const std::vector<uint32_t> r = g.ranges();
   ASSERT_GE(r.size(), 3u);
   EXPECT_EQ(r.back(), 0);
   EXPECT_EQ(r[0], 0x20);
@@ -797,9 +800,9 @@ TEST(GlyphSet, NotesNewCharactersAndMergesRanges) {
   // Every listed character lies in some range.
   EXPECT_FALSE(g.contains(0x3001));
   EXPECT_TRUE(g.note("、"));
-  const std::vector<uint16_t> r2 = g.ranges();
+  const std::vector<uint32_t> r2 = g.ranges();
   EXPECT_EQ(r2.size(), r.size() + 2) << "a lone character is a range of its own";
-  for (uint32_t cp : {0x9748u, 0x677Fu}) {
+  for (uint32_t cp : {0x9748u, 0x677Fu, 0x282E2u}) {
     bool found = false;
     for (size_t i = 0; i + 1 < r.size(); i += 2) found |= (cp >= r[i] && cp <= r[i + 1]);
     EXPECT_TRUE(found) << cp;

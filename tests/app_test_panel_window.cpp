@@ -626,6 +626,9 @@ TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   xdotool({"key", "End"});
   ASSERT_TRUE(screen_.map_keysym(0x10051F6));  // 凶, U+51F6
   xdotool({"key", "U51F6"});
+  // A character beyond U+FFFF is one character too: 𨋢, U+282E2.
+  ASSERT_TRUE(screen_.map_keysym(0x10282E2));
+  xdotool({"key", "U282E2"});
   xdotool({"mousemove", "1200", "5"});
   settle();
   keep(window_picture(), "circle_page_typed.png");
@@ -634,8 +637,8 @@ TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     saved = load_settings_file(dir_);
-  } while (saved.circles[1][0].text != "是凶" && Clock::now() - t0 < std::chrono::seconds(20));
-  EXPECT_EQ(saved.circles[1][0].text, "是凶");
+  } while (saved.circles[1][0].text != "是凶𨋢" && Clock::now() - t0 < std::chrono::seconds(20));
+  EXPECT_EQ(saved.circles[1][0].text, "是凶𨋢");
   EXPECT_EQ(saved.circles[1].size(), 3u);
 }
 

@@ -163,27 +163,83 @@ TEST(GlyphRasterizer, UnloadableRowsAndTheEndOfTheChain) {
 
 TEST(GlyphRasterizer, AbsentGlyphsAndWideCodePoints) {
   const FontHandle font = load_font("標楷體").rasterizer;
+  ASSERT_EQ(font->face(), "AR PL UKai TW");
   struct Case {
     uint32_t cp;
-    bool has;
+    bool has;              // the board font itself
+    const char* drawn_by;  // "" the board font, a fallback font's name, nullptr none
+    bool ink;
   };
   const Case cases[] = {
-      {U' ', true},       // a glyph without ink
-      {0x0378, false},    // unassigned
-      {0xE000, false},    // private use
-      {0x20000, false},   // 𠀀: beyond U+FFFF is never asked
-      {0x2A6D6, false},
+      {U' ', true, "", false},                   // a glyph without ink
+      {0x0378, false, nullptr, false},           // unassigned
+      {0xE000, false, nullptr, false},           // private use
+      {0x282E2, true, "", true},                 // 𨋢: beyond U+FFFF, in the board font
+      {0x20000, false, "全字庫正楷體", true},     // 𠀀: only in the national full-character font
+      {0x2A6A5, false, "全字庫正楷體", true},     // 𪚥
+      {0x31350, false, nullptr, false},          // extension H: in no installed font
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cp);
     EXPECT_EQ(font->has_glyph(c.cp), c.has);
-    EXPECT_FALSE(font->outline(c.cp));
+    const std::optional<std::string> from = font->fallback_for(c.cp);
+    EXPECT_EQ(from.has_value(), c.drawn_by != nullptr);
+    if (from && c.drawn_by) {
+      EXPECT_EQ(*from, c.drawn_by);
+    }
+    EXPECT_EQ(font->outline(c.cp).has_value(), c.ink);
     const uint64_t calls = font->font_calls();
     EXPECT_EQ(font->has_glyph(c.cp), c.has);
-    EXPECT_FALSE(font->outline(c.cp));
-    EXPECT_FALSE(font->shared_outline(c.cp));
-    EXPECT_EQ(font->font_calls(), calls) << "absence must be cached";
+    EXPECT_EQ(font->outline(c.cp).has_value(), c.ink);
+    EXPECT_EQ(font->shared_outline(c.cp) != nullptr, c.ink);
+    EXPECT_EQ(font->font_calls(), calls) << "answers must be cached";
   }
+  // The generator's query is the board font's own; the typed-text query takes the fallbacks.
+  EXPECT_FALSE(has_glyph_query(*font)(0x2A6A5));
+  EXPECT_TRUE(can_draw_query(*font)(0x2A6A5));
+  EXPECT_FALSE(can_draw_query(*font)(0x31350));
+}
+
+TEST(GlyphRasterizer, FallbackOutlinesHaveTheBoardSize) {
+  // A fallback glyph is scaled like the board font's own: both ink boxes are about an em.
+  const FontHandle font = load_font("標楷體").rasterizer;
+  const std::optional<GlyphOutline> own = font->outline(0x795E);     // 神
+  const std::optional<GlyphOutline> other = font->outline(0x2A6A5);  // 𪚥 from 全字庫正楷體
+  ASSERT_TRUE(own && other);
+  const float own_h = own->bounds.bottom - own->bounds.top, other_h = other->bounds.bottom - other->bounds.top;
+  EXPECT_GT(other_h, 0.7f * own_h);
+  EXPECT_LT(other_h, 1.3f * own_h);
+  // Centred like the board font's own (the bounds hold control points, so not to the unit).
+  EXPECT_NEAR(other->bounds.top + other->bounds.bottom, 0.0f, 0.01f * other_h) << "centred on the ink box";
+}
+
+TEST(GlyphRasterizer, FallbackListsFollowTheStyle) {
+  auto names = [](std::string_view face) {
+    std::string out;
+    for (const FallbackFontRow& row : fallback_fonts_for(face)) out += std::string(row.display_name) + ";";
+    return out;
+  };
+  EXPECT_EQ(names("AR PL UKai TW"), "全字庫正楷體;AR PL UKai;Noto Serif CJK TC;");
+  EXPECT_EQ(names("DFKai-SB"), "全字庫正楷體;AR PL UKai;Noto Serif CJK TC;");
+  EXPECT_EQ(names("AR PL UMing TW"), "全字庫正宋體;AR PL UMing;Noto Serif CJK TC;");
+  EXPECT_EQ(names("PMingLiU"), "全字庫正宋體;AR PL UMing;Noto Serif CJK TC;");
+  EXPECT_EQ(names("Noto Sans CJK TC"), "Noto Sans CJK TC;全字庫正宋體;AR PL UMing;Noto Serif CJK TC;");
+  EXPECT_EQ(names("Microsoft JhengHei"), "Noto Sans CJK TC;全字庫正宋體;AR PL UMing;Noto Serif CJK TC;");
+}
+
+TEST(GlyphRasterizer, FallbackNotesNameEachFontOnceAndWhatNoFontHas) {
+  const FontHandle font = load_font("新細明體").rasterizer;  // Noto Serif CJK TC on Linux
+  ASSERT_EQ(font->face(), "Noto Serif CJK TC");
+  struct Case {
+    const char* typed;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"關聖帝君", {}},
+      {"關 𪚥\n𠀋𪚥", {"「𪚥」取自「全字庫正宋體」字型"}},  // 𠀋 is in Noto Serif CJK TC itself
+      {"𱍐神𪚥𱍐", {"「𪚥」取自「全字庫正宋體」字型", "「𱍐」沒有任何字型有，已略過"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fallback_notes(*font, c.typed), c.notes) << c.typed;
 }
 
 TEST(GlyphRasterizer, SecondRequestIsServedFromTheCache) {

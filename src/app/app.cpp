@@ -87,7 +87,11 @@ void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFo
 }
 
 Board place_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font) {
-  return place_board(s, s.mode, words, has_glyph_query(font), screen_px_per_mm());
+  return place_board(s, s.mode, words, has_glyph_query(font), screen_px_per_mm(), can_draw_query(font));
+}
+
+std::string typed_fallback_status(const BoardSettings& s, const GlyphRasterizer& font) {
+  return join_texts(fallback_notes(font, typed_text(build_layout_params(s, s.mode, screen_px_per_mm()))), "；");
 }
 
 bool apply_font_change(App& app) {
@@ -117,6 +121,11 @@ bool ensure_board(App& app) {
   app.last_build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   app.board_key = std::move(key);
   ++app.board_builds;
+  // A typed character the board font lacks: the status line names the font that drew it, or
+  // says that no font has it.
+  if (app.font) {
+    if (std::string note = typed_fallback_status(app.settings, *app.font); !note.empty()) app.status = std::move(note);
+  }
   return true;
 }
 

@@ -143,8 +143,13 @@ void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFo
 // (the cosmos then never paints) and, in a screenshot run, writes it to "{shot}.cosmos.log".
 void adopt_cosmos_program(App& app, CosmosProgram program);
 
-// The real board pipeline: layout parameters, characters and placement.
+// The real board pipeline: layout parameters, characters and placement. What the user typed may
+// be drawn from the font's fallback fonts.
 Board place_board_for(const BoardSettings& s, const WordLibrary& words, const GlyphRasterizer& font);
+
+// The status line for the typed characters of these settings the font lacks (which fallback font
+// draws them, which no font has), joined by "；"; empty when the font has them all.
+std::string typed_fallback_status(const BoardSettings& s, const GlyphRasterizer& font);
 
 // ---- Frame steps ------------------------------------------------------------------------------
 

@@ -88,7 +88,7 @@ void draw_notice_text(App& app) {
   const float size = ImGui::GetFontSize();
   const float scale = font->FontSize > 0 ? size / font->FontSize : 1.0f;
   const auto advance = [font, scale](uint32_t cp) {
-    return cp > 0xFFFF ? font->FallbackAdvanceX * scale : font->GetCharAdvance(static_cast<ImWchar>(cp)) * scale;
+    return font->GetCharAdvance(static_cast<ImWchar>(cp)) * scale;
   };
   const float width = ImGui::GetContentRegionAvail().x;
   for (std::string_view line : notice_lines()) {

@@ -107,6 +107,7 @@ void UiFonts::build_atlas() {
   atlas->Clear();
   atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  static_assert(sizeof(ImWchar) == sizeof(uint32_t), "the toolkit must be built with IMGUI_USE_WCHAR32");
   ranges_ = glyphs_.ranges();
   for (auto& [key, font] : fonts_) {
     const float px = static_cast<float>(key) / 10.0f * raster_scale_;

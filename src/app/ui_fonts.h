@@ -72,7 +72,7 @@ class UiFonts {
   const unsigned char* bytes_ = nullptr;
   size_t size_ = 0;
   GlyphSet glyphs_;
-  std::vector<uint16_t> ranges_;
+  std::vector<uint32_t> ranges_;  // the atlas's ImWchar (32 bits: see cmake/imgui.cmake)
   // Size in tenths of a point → font in the current atlas (nullptr until built).
   std::map<int, ImFont*> fonts_;
   bool dirty_ = true;

@@ -14,7 +14,7 @@ GlyphSet::GlyphSet() {
 }
 
 bool GlyphSet::note_code_point(uint32_t cp) {
-  if (cp < 0x20 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  if (cp < 0x20 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
   return cps_.insert(cp).second;
 }
 
@@ -30,15 +30,15 @@ bool GlyphSet::note(std::string_view utf8) {
   return added;
 }
 
-std::vector<uint16_t> GlyphSet::ranges() const {
-  std::vector<uint16_t> r;
+std::vector<uint32_t> GlyphSet::ranges() const {
+  std::vector<uint32_t> r;
   auto it = cps_.begin();
   while (it != cps_.end()) {
     const uint32_t first = *it;
     uint32_t last = first;
     for (++it; it != cps_.end() && *it == last + 1; ++it) last = *it;
-    r.push_back(static_cast<uint16_t>(first));
-    r.push_back(static_cast<uint16_t>(last));
+    r.push_back(first);
+    r.push_back(last);
   }
   r.push_back(0);
   return r;

@@ -15,14 +15,15 @@ class GlyphSet {
  public:
   // Starts with printable ASCII and U+FFFD.
   GlyphSet();
-  // Adds the characters of a UTF-8 text; true when at least one was new. Characters beyond the
-  // Basic Multilingual Plane cannot be held by the atlas and are skipped.
+  // Adds the characters of a UTF-8 text; true when at least one was new. Characters of every
+  // plane count (the toolkit is built with 32-bit characters); control characters and lone
+  // surrogates are skipped.
   bool note(std::string_view utf8);
   bool note_code_point(uint32_t cp);
   bool contains(uint32_t cp) const { return cps_.count(cp) != 0; }
   size_t size() const { return cps_.size(); }
   // Zero-terminated list of inclusive [first, last] pairs, as the atlas builder takes them.
-  std::vector<uint16_t> ranges() const;
+  std::vector<uint32_t> ranges() const;
 
  private:
   std::set<uint32_t> cps_;

@@ -55,8 +55,16 @@ void radical_arrangement(const std::vector<uint32_t>& prefix, CodeSet& w, GlyphM
   for (const Word& word : library.must_appear) {
     for (uint32_t cp : word) keep_new(cp, first);
   }
+  GlyphMemo typed(params.typed_glyph);
   for (const Word& word : params.fixed_words) {
-    for (uint32_t cp : word) keep_new(cp, first);
+    for (uint32_t cp : word) {
+      if (!params.typed_glyph) {
+        keep_new(cp, first);
+      } else if (is_cjk(cp) && !w.contains(cp) && (glyph(cp) || typed(cp))) {
+        w.insert(cp);
+        first.push_back(cp);
+      }
+    }
   }
   std::vector<uint32_t> pool;  // common characters, then every word's characters
   for (uint32_t cp : library.common_chars) keep_new(cp, pool);
@@ -122,6 +130,7 @@ void ordinary_arrangement(const std::vector<Slot>& slots, const std::set<uint32_
   request.used = used;
   for (const Word& word : kept) request.used.insert(word.begin(), word.end());
   request.has_glyph = has_glyph;
+  request.reserved_glyph = params.typed_glyph;
   request.target = slot_count - must_total;
   request.daily = params.daily;
   SplitMix64 g = main_stream(params.seed);

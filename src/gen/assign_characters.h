@@ -26,6 +26,9 @@ struct AssignParams {
   bool daily = false;   // word chains use only the daily-life topics
   bool radical = false; // radical-ordered arrangement instead of word chains
   std::vector<Word> fixed_words;  // the user's fixed text split into words
+  // Which fixed-word characters can be drawn (the board font or a fallback font); empty: the
+  // board font's own glyph query decides, as for every other character.
+  HasGlyph typed_glyph;
 };
 
 // The characters of the twelve fixed groups of a board (eight base groups and four extra groups

@@ -27,7 +27,8 @@ constexpr double NEIGHBOUR_CHANCE = 0.5;
 class ChainWalker {
  public:
   ChainWalker(const WordLibrary& library, const TextRequest& request, SplitMix64& g)
-      : lib_(library), req_(request), g_(g), glyph_(request.has_glyph) {
+      : lib_(library), req_(request), g_(g), glyph_(request.has_glyph),
+        reserved_glyph_(request.reserved_glyph ? request.reserved_glyph : request.has_glyph) {
     for (uint32_t cp : request.used) base_used_.insert(cp);
     used_ = base_used_;
   }
@@ -48,7 +49,7 @@ class ChainWalker {
     for (const Word& word : req_.reserved_words) {
       Word kept;
       for (uint32_t cp : word) {
-        if (glyph_(cp)) kept.push_back(cp);
+        if (reserved_glyph_ && reserved_glyph_(cp)) kept.push_back(cp);
       }
       if (kept.empty()) continue;
       for (uint32_t cp : kept) used_.insert(cp);
@@ -225,6 +226,7 @@ class ChainWalker {
   const TextRequest& req_;
   SplitMix64& g_;
   GlyphMemo glyph_;
+  HasGlyph reserved_glyph_;  // the reserved words' glyph query
 
   CodeSet base_used_, used_;
   std::vector<uint32_t> out_;

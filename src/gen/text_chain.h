@@ -19,6 +19,7 @@ struct TextRequest {
   std::vector<Word> reserved_words;  // inserted whole, each as one contiguous run
   std::set<uint32_t> used;           // characters that must not be generated
   HasGlyph has_glyph;                // the board font's glyph query (empty: no glyph at all)
+  HasGlyph reserved_glyph;           // the query for the reserved words; empty: has_glyph
   size_t target = 0;                 // number of characters wanted
   bool daily = false;                // use only the topics marked daily-life
 };

@@ -10,11 +10,11 @@
 
 namespace lingban::text_detail {
 
-// Membership of code points below U+30000 (every CJK character lies there). Code points above
+// Membership of code points below CJK_END (every CJK character lies there). Code points above
 // are never CJK, so they can never be chosen, and the set need not remember them.
 class CodeSet {
  public:
-  static constexpr uint32_t LIMIT = 0x30000;
+  static constexpr uint32_t LIMIT = (CJK_END + 63) / 64 * 64;
   CodeSet() : bits_(LIMIT / 64, 0) {}
   bool contains(uint32_t cp) const {
     return cp < LIMIT && ((bits_[cp >> 6] >> (cp & 63)) & 1u) != 0;

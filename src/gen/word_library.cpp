@@ -23,7 +23,6 @@ std::string_view big5_fill_text();
 namespace {
 
 constexpr uint32_t BOM = 0xFEFF;
-constexpr uint32_t CJK_LIMIT = 0x30000;  // every CJK character lies below this
 
 // The line with white space and byte-order marks removed from its start and white space from
 // its end.
@@ -195,7 +194,7 @@ WordLibrary parse_word_library(std::string_view text) {
 
 std::vector<uint32_t> parse_common_chars(std::string_view text) {
   std::vector<uint32_t> out;
-  std::vector<bool> seen(CJK_LIMIT, false);
+  std::vector<bool> seen(CJK_END, false);
   for_each_content_line(text, [&](std::string_view line) {
     for (size_t i = 0; i < line.size();) {
       size_t len = 0;

@@ -46,10 +46,15 @@ inline constexpr size_t BIG5_FILL_USED = 3800;
 // Size of the whole built-in Big5 fill list (Big5 A440–C67E).
 inline constexpr size_t BIG5_FILL_TOTAL = 5401;
 
-// CJK character: U+3400–U+4DBF, U+4E00–U+9FFF, U+F900–U+FAFF, U+20000–U+2FFFF.
+// Every CJK character lies below this (extension H ends at U+323AF).
+inline constexpr uint32_t CJK_END = 0x323B0;
+
+// CJK character: U+3400–U+4DBF, U+4E00–U+9FFF, U+F900–U+FAFF, U+20000–U+2FFFF (extensions B–F
+// and the compatibility supplement) and U+30000–U+323AF (extensions G and H).
 constexpr bool is_cjk(uint32_t cp) {
   return (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
-         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2FFFF) ||
+         (cp >= 0x30000 && cp < CJK_END);
 }
 
 // Unicode white space (`is_unicode_space`, settings/text_syntax.h), or one of ",，、;；/|。." (the full-width slash and bar are not separators).

@@ -6,6 +6,17 @@
 
 namespace lingban {
 
+std::string typed_text(const LayoutParams& p) {
+  std::string typed;
+  for (uint32_t cp : p.corners) {
+    if (cp != NO_CHAR) append_utf8(typed, cp);
+  }
+  if (p.centre_char != NO_CHAR) append_utf8(typed, p.centre_char);
+  for (const Word& word : p.fixed_words) typed += word_to_utf8(word);
+  for (const LayoutCircle& c : p.circles) typed += c.text;
+  return typed;
+}
+
 uint32_t first_cjk(std::string_view text) {
   for (uint32_t cp : utf8_code_points(text)) {
     if (is_cjk(cp)) return cp;

@@ -76,4 +76,8 @@ PageSize board_area(const BoardSettings& s, LayoutMode mode);
 LayoutParams build_layout_params(const BoardSettings& s, LayoutMode mode, float px_per_mm);
 LayoutParams build_layout_params(const BoardSettings& s, LayoutMode mode);
 
+// What the user typed that goes on the board, as UTF-8: the corner and centre characters, the
+// fixed words, then the circle texts, in that order.
+std::string typed_text(const LayoutParams& p);
+
 }  // namespace lingban

@@ -224,11 +224,12 @@ std::vector<Slot> disc_slots(const LayoutParams& p, const std::vector<Placement>
 }  // namespace
 
 std::vector<Placement> layout_circle_text(float cx, float cy, float r, std::string_view text,
-                                          const HasGlyph& has_glyph, UsedSet* used) {
+                                          const HasGlyph& has_glyph, UsedSet* used, const HasGlyph& can_draw) {
   std::vector<uint32_t> kept;
   for (uint32_t cp : utf8_code_points(text)) {
     if (is_unicode_space(cp)) continue;
-    if (is_cjk(cp) || (has_glyph && has_glyph(cp))) kept.push_back(cp);
+    const bool keep = can_draw ? can_draw(cp) : (is_cjk(cp) || (has_glyph && has_glyph(cp)));
+    if (keep) kept.push_back(cp);
   }
   std::vector<Placement> out;
   const size_t n = kept.size();
@@ -262,7 +263,7 @@ std::vector<Placement> layout_circle_text(float cx, float cy, float r, std::stri
   return out;
 }
 
-BoardPlan plan_board(const LayoutParams& p, const HasGlyph& has_glyph) {
+BoardPlan plan_board(const LayoutParams& p, const HasGlyph& has_glyph, const HasGlyph& can_draw) {
   // The settings reader keeps cell sizes and spacing in their ranges; anything else is a bug.
   if (!(p.cell > 0) || !(p.gap > 0) || !std::isfinite(p.cell * p.gap)) {
     std::fprintf(stderr, "plan_board: invalid cell %g or gap %g\n", static_cast<double>(p.cell),
@@ -298,7 +299,7 @@ BoardPlan plan_board(const LayoutParams& p, const HasGlyph& has_glyph) {
     const float r = std::max(circle.r, 0.5f);
     board.circle_outlines.push_back({circle.x, circle.y, r, std::max(0.45f * p.dot_max, 0.02f * r)});
     remove_near(plan.slots, circle.x, circle.y, pitch / 2, 0.08f * p.cell + r);
-    std::vector<Placement> text = layout_circle_text(circle.x, circle.y, r, circle.text, has_glyph, &plan.used);
+    std::vector<Placement> text = layout_circle_text(circle.x, circle.y, r, circle.text, has_glyph, &plan.used, can_draw);
     board.placements.insert(board.placements.end(), text.begin(), text.end());
   }
   return plan;
@@ -330,16 +331,19 @@ AssignParams assign_params(const LayoutParams& p) {
   return a;
 }
 
-Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph) {
-  BoardPlan plan = plan_board(params, has_glyph);
+Board place_board(const LayoutParams& params, const WordLibrary& library, const HasGlyph& has_glyph,
+                  const HasGlyph& can_draw) {
+  BoardPlan plan = plan_board(params, has_glyph, can_draw);
+  AssignParams assign = assign_params(params);
+  assign.typed_glyph = can_draw;
   const std::vector<std::optional<uint32_t>> choices =
-      assign_characters(plan.slots, plan.used, assign_params(params), library, has_glyph);
+      assign_characters(plan.slots, plan.used, assign, library, has_glyph);
   return finish_board(std::move(plan), choices, params.cell);
 }
 
 Board place_board(const BoardSettings& settings, LayoutMode mode, const WordLibrary& library,
-                  const HasGlyph& has_glyph, float px_per_mm) {
-  return place_board(build_layout_params(settings, mode, px_per_mm), library, has_glyph);
+                  const HasGlyph& has_glyph, float px_per_mm, const HasGlyph& can_draw) {
+  return place_board(build_layout_params(settings, mode, px_per_mm), library, has_glyph, can_draw);
 }
 
 }  // namespace lingban

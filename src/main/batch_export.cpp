@@ -209,7 +209,7 @@ ErrorText report_error_text() {
 // Steps 7 and 8: the board, and a note when the asked centre circle did not fit.
 Board place_requested_board(BatchRequest& r, LayoutMode mode, const WordLibrary& library, const FontHandle& font) {
   const LayoutParams params = build_layout_params(r.s, mode);
-  Board board = place_board(params, library, has_glyph_query(*font));
+  Board board = place_board(params, library, has_glyph_query(*font), can_draw_query(*font));
   if (r.centre_asked && !board.centre_circles.empty() && params.px_per_mm > 0) {
     const float used_mm = 2.0f * board.centre_circles.front().r / params.px_per_mm;
     if (std::abs(used_mm - *r.centre_asked) > 0.01f) {
@@ -325,6 +325,9 @@ int run_batch_export(LayoutMode mode, const std::vector<std::string>& args) {
   if (board.board_count == 0) {
     request.notes.push_back("註：盤面上沒有位置可以放字（圓圈或中心圓把盤面蓋滿了）\n");
   }
+  // What the user typed and the board font lacks: which font drew it, or that none has it.
+  for (const std::string& note : fallback_notes(*font->rasterizer, typed_text(build_layout_params(request.s, mode))))
+    request.notes.push_back("註：" + note + "\n");
 
   // 9. Font, count and seed.
   say_all(request.notes);

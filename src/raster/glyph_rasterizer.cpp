@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/font_match.h"
+#include "settings/text_syntax.h"
 
 namespace lingban {
 
@@ -161,8 +162,9 @@ bool compute_bounds(GlyphOutline& o) {
 
 // Opens one matched face with FreeType and runs the glyph test.
 struct FaceOpener {
+  // A fallback face need not have 靈 or 的 (an extension-B face has neither).
   static FaceResult open(const FontMatch& match, const std::string& face_name,
-                         std::string_view requested) {
+                         std::string_view requested, bool need_chinese = true) {
     auto face = std::make_unique<GlyphRasterizer::Face>();
     if (FT_Init_FreeType(&face->library) != 0) {
       face->library = nullptr;
@@ -180,7 +182,7 @@ struct FaceOpener {
     FT_Face f = face->face;
     if (!FT_IS_SCALABLE(f) || FT_Set_Pixel_Sizes(f, 0, EM_PIXELS) != 0) return {nullptr, cannot_open};
     FT_Select_Charmap(f, FT_ENCODING_UNICODE);  // no Unicode map: the glyph test below fails
-    if (FT_Get_Char_Index(f, CHAR_LING) == 0 && FT_Get_Char_Index(f, CHAR_DE) == 0)
+    if (need_chinese && FT_Get_Char_Index(f, CHAR_LING) == 0 && FT_Get_Char_Index(f, CHAR_DE) == 0)
       return {nullptr, "字型「" + face_name + "」沒有中文字"};
     // The strength FreeType's own synthetic bold uses: 1/24 of the em.
     if (match.embolden) face->embolden_strength = FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24;
@@ -217,8 +219,55 @@ uint32_t GlyphRasterizer::glyph_index(uint32_t code_point) const {
 }
 
 bool GlyphRasterizer::has_glyph(uint32_t code_point) const {
-  if (code_point > 0xFFFF) return false;
+  if (code_point > 0x10FFFF) return false;
   return glyph_index(code_point) != 0;
+}
+
+struct GlyphRasterizer::Fallback {
+  std::string display_name;  // the list entry's name, as the user is told
+  FontHandle font;           // one family of that entry
+};
+
+const GlyphRasterizer::Fallback* GlyphRasterizer::fallback_with(uint32_t code_point) const {
+  std::call_once(fallbacks_opened_, [this] {
+    for (const FallbackFontRow& row : fallback_fonts_for(face_)) {
+      for (std::string_view family : row.families) {
+        if (family.empty() || ascii_iequal(family, face_)) continue;
+        const std::optional<FontMatch> match = match_font_family(family, FONT_WEIGHT_NORMAL);
+        if (!match) continue;
+        // The system substitutes silently: only the family asked for will do.
+        const bool named = std::any_of(match->families.begin(), match->families.end(),
+                                       [&](const std::string& f) { return ascii_iequal(f, family); });
+        if (!named) continue;
+        FaceResult r = FaceOpener::open(*match, std::string(family), family, false);
+        if (r.font) fallbacks_.push_back({std::string(row.display_name), std::move(r.font)});
+      }
+    }
+  });
+  for (const Fallback& f : fallbacks_) {
+    if (f.font->has_glyph(code_point)) return &f;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> GlyphRasterizer::fallback_for(uint32_t code_point) const {
+  if (has_glyph(code_point)) return std::string();
+  if (const Fallback* f = fallback_with(code_point)) return f->display_name;
+  return std::nullopt;
+}
+
+std::vector<FallbackFontRow> fallback_fonts_for(std::string_view face) {
+  auto has = [&](std::string_view word) {
+    for (size_t i = 0; i + word.size() <= face.size(); ++i) {
+      if (ascii_iequal(face.substr(i, word.size()), word)) return true;
+    }
+    return false;
+  };
+  if (has("Kai")) return {KAI_FALLBACK_FONTS.begin(), KAI_FALLBACK_FONTS.end()};
+  std::vector<FallbackFontRow> rows;
+  if (has("Sans") || has("Hei")) rows.push_back(SANS_FALLBACK_FONT);
+  rows.insert(rows.end(), SUNG_FALLBACK_FONTS.begin(), SUNG_FALLBACK_FONTS.end());
+  return rows;
 }
 
 std::shared_ptr<const GlyphOutline> GlyphRasterizer::load_outline(uint32_t glyph) const {
@@ -257,7 +306,11 @@ std::shared_ptr<const GlyphOutline> GlyphRasterizer::shared_outline(uint32_t cod
     if (it != outline_cache_.end()) return it->second;
   }
   std::shared_ptr<const GlyphOutline> found;
-  if (has_glyph(code_point)) found = load_outline(glyph_index(code_point));
+  if (has_glyph(code_point)) {
+    found = load_outline(glyph_index(code_point));
+  } else if (const Fallback* f = fallback_with(code_point)) {
+    found = f->font->shared_outline(code_point);
+  }
   std::lock_guard lock(outline_mutex_);
   return outline_cache_.try_emplace(code_point, std::move(found)).first->second;
 }
@@ -343,6 +396,36 @@ HasGlyph has_glyph_query(FontHandle font) {
 
 HasGlyph has_glyph_query(const GlyphRasterizer& font) {
   return [&font](uint32_t code_point) { return font.has_glyph(code_point); };
+}
+
+HasGlyph can_draw_query(const GlyphRasterizer& font) {
+  return [&font](uint32_t code_point) { return font.can_draw(code_point); };
+}
+
+std::vector<std::string> fallback_notes(const GlyphRasterizer& font, std::string_view typed) {
+  std::vector<std::pair<std::string, std::string>> by_font;  // font name, its characters
+  std::vector<std::string> missing;
+  std::vector<uint32_t> seen;
+  for (uint32_t cp : utf8_code_points(typed)) {
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || is_unicode_space(cp)) continue;
+    if (std::find(seen.begin(), seen.end(), cp) != seen.end()) continue;
+    seen.push_back(cp);
+    const std::optional<std::string> from = font.fallback_for(cp);
+    if (from && from->empty()) continue;
+    std::string ch;
+    append_utf8(ch, cp);
+    if (!from) {
+      missing.push_back("「" + ch + "」沒有任何字型有，已略過");
+      continue;
+    }
+    auto it = std::find_if(by_font.begin(), by_font.end(), [&](const auto& e) { return e.first == *from; });
+    if (it == by_font.end()) it = by_font.insert(by_font.end(), {*from, {}});
+    it->second += ch;
+  }
+  std::vector<std::string> notes;
+  for (const auto& [name, chars] : by_font) notes.push_back("「" + chars + "」取自「" + name + "」字型");
+  notes.insert(notes.end(), missing.begin(), missing.end());
+  return notes;
 }
 
 ScopedUnloadableFont::ScopedUnloadableFont(std::string display_name) : name_(std::move(display_name)) {
