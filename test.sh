@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 windows=${LINGBAN_WINDOWS_TESTS:-1}
 if [ "$windows" = 1 ]; then
   bash scripts/setup --test --windows
+  # Dear ImGui's source first: the Linux configure and the Windows build share its private apt
+  # folder, which must not be written by two at once.
+  bash scripts/fetch-imgui >/dev/null
   # The Windows build's libraries (fetched Debian sources, built static into build/win/prefix) are
   # built beside the Linux part, at low priority: they take the time the Linux tests leave idle.
   mkdir -p build/win
