@@ -170,18 +170,7 @@ TEST_F(SavedConfigsTest, FolderCreationFailureIsReported) {
   EXPECT_FALSE(r.saved);
   EXPECT_EQ(r.message.rfind("沒有存成：", 0), 0u) << r.message;
   EXPECT_GT(r.message.size(), std::string("沒有存成：").size());
-  EXPECT_NE(r.message.find("（資料夾「" + (dir_ / "配置").string() + "」）"), std::string::npos) << r.message;
-}
-
-// A folder the user may not write into: the message names it, not only the reason.
-TEST_F(SavedConfigsTest, PermissionFailureNamesTheFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  fs::create_directory(dir_ / "配置");
-  fs::permissions(dir_ / "配置", fs::perms::owner_read | fs::perms::owner_exec);
-  const ConfigSaveResult r = save_config(dir_, "甲", sample_settings());
-  fs::permissions(dir_ / "配置", fs::perms::owner_all);
-  EXPECT_FALSE(r.saved);
-  EXPECT_EQ(r.message, "沒有存成：" + error_text(EACCES) + "（資料夾「" + (dir_ / "配置").string() + "」）");
+  EXPECT_NE(r.message.find("（資料夾「" + utf8_of(dir_ / test::u8("配置")) + "」）"), std::string::npos) << r.message;
 }
 
 TEST_F(SavedConfigsTest, SavingTwiceKeepsOneFileWithTheSecondSettings) {

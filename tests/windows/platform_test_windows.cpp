@@ -353,7 +353,11 @@ TEST(WindowsChildHelper, DISABLED_PrintArguments) {
   std::string out = "ARGS";
   bool after = false;
   for (int i = 1; i < argc; ++i) {
-    if (after) out += "[" + win::narrow(argv[i]) + "]";
+    if (after) {
+      out += '[';
+      out += win::narrow(argv[i]);
+      out += ']';
+    }
     after = after || std::wstring_view(argv[i]) == L"--";
   }
   ::LocalFree(argv);
