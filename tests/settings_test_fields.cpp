@@ -80,7 +80,8 @@ TEST(SettingsFields, KeysAreUniqueAndFoundByName) {
 
 // The fields drawn over a finished board: changing them needs no new build.
 const std::set<std::string> DISPLAY_ONLY = {"cosmos_on",   "cosmos_cats",   "cosmos_mode",  "cosmos_fixed", "cosmos_secs",
-                                            "cosmos_bright", "cosmos_names", "halo",         "halo_amt",     "halo_len"};
+                                            "cosmos_bright", "cosmos_names", "halo",         "halo_amt",     "halo_len",
+                                            "record_on",     "record_secs",  "record_break_secs"};
 
 TEST(SettingsFields, BuildKeyLeavesOutExactlyTheDisplayOnlyFields) {
   const B base(3);
