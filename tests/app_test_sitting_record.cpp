@@ -217,6 +217,27 @@ TEST_F(SittingApp, EveryRecordedCharacterIsOnDiskAtOnceAndLeavingSaysWhere) {
   EXPECT_EQ(app_.status, sitting_saved_status(file, 1));
 }
 
+// A new batch puts another character under a pointer that has not moved: it is recorded after its
+// own rest, like any character the pointer comes to.
+TEST_F(SittingApp, ANewBatchUnderARestingPointerIsANewRest) {
+  int builds = 0;
+  app_.builder = [&builds](const BoardSettings&, const WordLibrary&, const FontHandle&) {
+    Board b = sitting_board();
+    if (builds++ > 0) b.placements[2].code_point = U'玄';  // the second board has 玄 where 天 was
+    return b;
+  };
+  enter_fullscreen(app_, 0);
+  at(0, TIAN);
+  at(1.5, TIAN);
+  app_.settings.seed = 43;
+  regenerate_fullscreen(app_);
+  at(2, TIAN);
+  at(3, TIAN);
+  EXPECT_EQ(recorded_units(*app_.fullscreen->record), 1u) << "the new character's rest has only begun";
+  at(3.5, TIAN);
+  EXPECT_EQ(record_tail(*app_.fullscreen->record, 30), "天玄");
+}
+
 TEST_F(SittingApp, ASittingWithNothingRecordedWritesNoFileAndRecordingOffKeepsNoRecord) {
   enter_fullscreen(app_, 0);
   at(0, TIAN);

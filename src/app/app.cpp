@@ -273,6 +273,11 @@ void regenerate_fullscreen(App& app) {
   if (!app.fullscreen) return;
   ensure_board(app);
   reset_fullscreen_board(*app.fullscreen, app.board);
+  if (app.fullscreen->record) {
+    // The characters under the pointer are new: what rests there now is a new rest.
+    app.fullscreen->record->resting.reset();
+    app.fullscreen->record->last.reset();
+  }
   if (app.shell) app.shell->request_repaint();
 }
 

@@ -213,7 +213,8 @@ void enter_fullscreen(App& app, double now = 0);
 void leave_fullscreen(App& app);
 // The keys' regeneration in the full-screen view (and a circle dropped there): the board rebuilt
 // for the changed settings and copied into the view, its texture to be drawn again, hover and
-// links dropped. Does nothing outside the view.
+// links dropped; the record (if any) takes what rests under the pointer as a new rest. Does
+// nothing outside the view.
 void regenerate_fullscreen(App& app);
 
 // One frame of the sitting's record in the full-screen view (pointer in layout units): Backspace

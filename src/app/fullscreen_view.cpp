@@ -162,7 +162,7 @@ void draw_help_banner(App& app, ImDrawList* dl, const ViewRect& S, std::string_v
 // The seed, small in the top right corner, for a few seconds after a new batch.
 void draw_seed_corner(App& app, ImDrawList* dl, const ViewRect& S, const std::string& text) {
   const float u = ui_scale();
-  const float size = 14;
+  const float size = 18;
   const ImVec2 box = text_extent(*app.ui, size, text);
   const float pad = 6 * u;
   const ViewRect r{S.right() - box.x - 3 * pad, S.y + pad, box.x + 2 * pad, box.y + 2 * pad};
