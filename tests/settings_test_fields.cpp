@@ -43,8 +43,9 @@ TEST(SettingsFields, BadNumbersKeepOrResetFieldByField) {
       ++checked;
     }
   }
-  // bold gap poster_mm single_mm screen_px link_secs, center_mm outer_mm and the reset list.
-  EXPECT_EQ(checked, 8 + RESET_ON_BAD.size());
+  // bold gap poster_mm single_mm screen_px link_secs record_secs record_break_secs, center_mm
+  // outer_mm and the reset list.
+  EXPECT_EQ(checked, 10 + RESET_ON_BAD.size());
 }
 
 TEST(SettingsFields, DefaultsLieInsideTheirRanges) {
