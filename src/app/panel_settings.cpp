@@ -543,8 +543,8 @@ void draw_panel_contents(App& app) {
 
   draw_word_library_row(app);
 
-  if (widget::button(app.ui, "換一批字（重新隨機）", ImVec2(-1, pt(30)))) new_batch(s);
   seed_row(app);
+  if (widget::button(app.ui, "換一批字（重新隨機）", ImVec2(-1, pt(30)))) new_batch(s);
   space(4);
 
   output_section(app);
