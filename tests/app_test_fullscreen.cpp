@@ -271,6 +271,58 @@ TEST(HelpBanner, ShowsForSixSecondsWithTheLinkHintWhenLinksAreOn) {
   EXPECT_EQ(HELP_BANNER_REPAINT, 0.5);
 }
 
+// The word bar leaves the bottom edge when the pointed character reaches into its band; the record
+// strip takes the first edge band that covers neither the pointed character nor the bar.
+TEST(Bands, TheBarAndTheStripNeverCoverThePointedCharacter) {
+  const ViewRect S{0, 0, 1000, 800};
+  struct Case {
+    const char* what;
+    float bar_h, strip_h;
+    std::optional<ViewRect> pointed;
+    BandPlaces want;
+  };
+  const Case cases[] = {
+      {"nothing pointed", 60, 30, std::nullopt, {740, 0}},
+      {"pointed in the middle", 60, 30, ViewRect{400, 300, 50, 50}, {740, 0}},
+      {"pointed just above the bar", 60, 30, ViewRect{400, 690, 50, 50}, {740, 0}},
+      {"pointed reaching into the bar", 60, 30, ViewRect{400, 691, 50, 50}, {0, 60}},
+      {"pointed at the very bottom", 60, 30, ViewRect{400, 760, 50, 50}, {0, 60}},
+      {"pointed under the strip at the top", 60, 30, ViewRect{400, 10, 50, 50}, {740, 710}},
+      {"pointed under the strip beside the bar at the top", 60, 30, ViewRect{0, 70, 1000, 700}, {0, 770}},
+      {"no bar: the strip at the top", 0, 30, ViewRect{400, 400, 50, 50}, {800, 0}},
+      {"no bar, pointed at the top: the strip at the bottom", 0, 30, ViewRect{400, 0, 50, 50}, {800, 770}},
+      {"no strip", 60, 0, ViewRect{400, 760, 50, 50}, {0, 60}},
+  };
+  for (const Case& c : cases) {
+    const BandPlaces got = place_bands(S, c.bar_h, c.strip_h, c.pointed);
+    EXPECT_EQ(got, c.want) << c.what;
+    if (c.pointed && c.bar_h > 0) {
+      EXPECT_FALSE(got.bar_y < c.pointed->bottom() && c.pointed->y < got.bar_y + c.bar_h) << c.what;
+    }
+  }
+}
+
+// Until the pointer first moves the toolkit knows no position: the window system's is used, so a
+// pointer resting where the view opened is tracked at once.
+TEST(ViewPointer, ARestingPointerIsTakenFromTheWindowSystem) {
+  const PointerPlace toolkit{10, 20}, system{30, 40};
+  auto same = [](std::optional<PointerPlace> a, std::optional<PointerPlace> b) {
+    return a.has_value() == b.has_value() && (!a || (a->x == b->x && a->y == b->y));
+  };
+  EXPECT_TRUE(same(view_pointer(true, toolkit, system), toolkit));
+  EXPECT_TRUE(same(view_pointer(true, std::nullopt, system), system));
+  EXPECT_TRUE(same(view_pointer(true, std::nullopt, std::nullopt), std::nullopt));
+  EXPECT_TRUE(same(view_pointer(false, toolkit, system), std::nullopt));
+  EXPECT_TRUE(same(view_pointer(false, std::nullopt, system), std::nullopt));
+}
+
+TEST(SeedCorner, ShowsTheSeedForFourSecondsAfterANewBatch) {
+  EXPECT_EQ(seed_corner_text(42, 10.0, 10.0), "種子 42");
+  EXPECT_EQ(seed_corner_text(18446744073709551615ull, 13.99, 10.0), "種子 18446744073709551615");
+  EXPECT_EQ(seed_corner_text(42, 14.0, 10.0), std::nullopt);
+  EXPECT_EQ(seed_corner_text(42, 100.0, 10.0), std::nullopt);
+}
+
 TEST(Letterbox, BandsOnlyWhereThePageLeavesRoom) {
   const ViewRect S{0, 0, 1280, 800};
   EXPECT_EQ(letterbox_bands(S, {140, 0, 1000, 800}, 1), (std::vector<ViewRect>{{0, 0, 140, 800}, {1140, 0, 140, 800}}));

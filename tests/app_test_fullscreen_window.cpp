@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,8 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "board_test_support.h"
+#include "layout/placement.h"
+#include "platform/utf8_path.h"
 #include "raster/image.h"
 #include "raster/png_io.h"
+#include "settings/settings_file.h"
+#include "settings/text_syntax.h"
 #include "test_support.h"
 
 namespace lingban {
@@ -194,6 +201,117 @@ TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
   kill(pid, SIGTERM);
   int st = 0;
   waitpid(pid, &st, 0);
+}
+
+// The one record file under `folder` ("乩文-*.txt" in the print folder), empty when there is none.
+fs::path record_file(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+    const std::string name = utf8_of(e.path().filename());
+    if (name.rfind("乩文-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt") return e.path();
+  }
+  return {};
+}
+
+// The characters of the record's phrase lines (after "HH:MM:SS　"), lines joined.
+std::string recorded_text(const std::string& file_text) {
+  std::string out;
+  size_t at = file_text.find('\n');
+  while (at != std::string::npos && at + 1 < file_text.size()) {
+    const size_t end = file_text.find('\n', at + 1);
+    const std::string line = file_text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    const std::string sep = "　";
+    if (line.size() > 8 + sep.size() && line.compare(8, sep.size(), sep) == 0) out += line.substr(8 + sep.size());
+    at = end;
+  }
+  return out;
+}
+
+// 錄字 in the real window: the pointer rests on three characters and one answer circle in turn
+// (the first already under the pointer when the view opens, before any movement); each is in the
+// record file once the rest has passed. Then the pointer goes to a fourth character and the
+// program is killed with SIGKILL at once: the file holds every character recorded before, and
+// possibly the last one, never a broken file.
+TEST_F(FullscreenWindow, ASittingRecordsWhatThePointerRestsOnAndAKillLosesAtMostTheLast) {
+  const fs::path dir = folder_ / "sitting";
+  fs::create_directories(dir);
+  fs::copy_file(LINGBAN_EXE, dir / "lingban", fs::copy_options::overwrite_existing);
+  const std::string ini =
+      "notice_seen=1\nrecord_on=1\nrecord_secs=0.5\nrecord_break_secs=600\ncircle=2|0.88|0.86|30|是\n";
+  ASSERT_TRUE(test::write_file(dir / "設定.ini", ini));
+
+  // The board the window builds for seed 42 on this 1280 × 800 screen, placed by the program's
+  // own layout with the same settings.
+  BoardSettings s = read_settings_text(ini);
+  s.seed = 42;
+  s.mode = LayoutMode::Screen;
+  s.screen_w = 1280;
+  s.screen_h = 800;
+  const Board board = test::board_for(s);
+  ASSERT_EQ(board.page_w, 1280);
+  ASSERT_EQ(board.circle_outlines.size(), 1u);
+  // Three board characters far from each other, from the circle and from the screen's edges.
+  std::vector<const Placement*> picked;
+  for (const Placement& p : board.placements) {
+    if (p.kind != KIND_BOARD || !p.hoverable || p.x < 150 || p.x > 1130 || p.y < 150 || p.y > 650) continue;
+    const CircleOutline& c = board.circle_outlines[0];
+    if (std::hypot(p.x - c.x, p.y - c.y) < c.r + 2 * p.size) continue;
+    bool apart = true;
+    for (const Placement* q : picked) apart = apart && std::hypot(p.x - q->x, p.y - q->y) > 4 * p.size;
+    if (apart) picked.push_back(&p);
+    if (picked.size() == 4) break;
+  }
+  ASSERT_EQ(picked.size(), 4u);
+  auto ch = [](const Placement* p) {
+    std::string out;
+    append_utf8(out, p->code_point);
+    return out;
+  };
+  auto move_to = [](float x, float y) {
+    xdotool({"mousemove", std::to_string(static_cast<int>(x)), std::to_string(static_cast<int>(y))});
+  };
+  // Waits until the record file's phrases read `want` (within 60 s, both cores loaded).
+  auto wait_for = [&](const std::string& want) {
+    std::string got;
+    for (int i = 0; i < 600; ++i) {
+      const fs::path f = record_file(dir);
+      if (!f.empty()) {
+        got = recorded_text(test::read_file(f));
+        if (got == want) return got;
+      }
+      sleep_s(0.1);
+    }
+    return got;
+  };
+
+  move_to(picked[0]->x, picked[0]->y);
+  const pid_t pid = test::spawn({(dir / "lingban").string(), "--mode", "screen", "--fullscreen", "--seed", "42"},
+                                env(), -1, (dir / "err.txt").string());
+  ASSERT_GT(pid, 0);
+  std::string want = ch(picked[0]);
+  EXPECT_EQ(wait_for(want), want) << "the pointer resting where the view opened";
+  for (size_t i = 1; i < 3; ++i) {
+    move_to(picked[i]->x, picked[i]->y);
+    want += ch(picked[i]);
+    EXPECT_EQ(wait_for(want), want);
+  }
+  move_to(board.circle_outlines[0].x, board.circle_outlines[0].y);
+  want += "【是】";
+  EXPECT_EQ(wait_for(want), want);
+
+  const fs::path file = record_file(dir);
+  const std::string text = test::read_file(file);
+  EXPECT_EQ(text.substr(0, text.find('\n')).find("乩文　"), 0u) << text;
+  EXPECT_NE(text.find("　指仙全螢幕 方格　種子 42\n"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "one phrase: " << text;
+
+  move_to(picked[3]->x, picked[3]->y);
+  kill(pid, SIGKILL);  // at once: whether the fourth character made it is a race either way
+  int st = 0;
+  waitpid(pid, &st, 0);
+  const std::string after = recorded_text(test::read_file(file));
+  EXPECT_TRUE(after == want || after == want + ch(picked[3])) << after;
+  std::printf("[ recorded ] %s\n", after.c_str());
 }
 
 }  // namespace

@@ -414,6 +414,24 @@ TEST(StartOptions, ValuesInsideTheRangesPassAndAbsentOnesChangeNothing) {
   EXPECT_EQ(t, BoardSettings(1));
 }
 
+// "--seed" is read as the settings file reads a seed; a value it refuses keeps the loaded seed.
+TEST(StartOptions, TheSeedIsReadAsTheSettingsFileReadsIt) {
+  struct Case {
+    const char* value;
+    uint64_t want;
+  };
+  const Case cases[] = {
+      {"42", 42}, {"+42", 42}, {"18446744073709551615", 18446744073709551615ull},
+      {"-1", 5}, {"++1", 5}, {" 7", 5}, {"0x10", 5}, {"18446744073709551616", 5}, {"", 5},
+  };
+  for (const Case& c : cases) {
+    BoardSettings s(5);
+    apply_start_options(s, parse_start_options({"--mode", "single", "--seed", c.value}));
+    EXPECT_EQ(s.seed, c.want) << c.value;
+    EXPECT_EQ(s.mode, LayoutMode::Single);
+  }
+}
+
 TEST(StartOptions, InitTakesTheSavedCopyAfterTheOptions) {
   App app;
   LoadedFont f;

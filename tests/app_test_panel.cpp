@@ -139,6 +139,56 @@ TEST(PanelLogic, NewBatchChangesOnlyTheSeed) {
   EXPECT_EQ(s, before);
 }
 
+// The seed field takes what the settings file takes as a seed; anything else keeps the board.
+TEST(PanelLogic, TheSeedFieldTakesDigitsWithOnePlusAndRefusesTheRest) {
+  const std::string refused = "種子只能是數字（0 到 18446744073709551615，前面最多一個＋），盤面沒有換";
+  struct Case {
+    const char* text;
+    bool ok;
+    uint64_t seed;
+  };
+  const Case cases[] = {
+      {"42", true, 42},
+      {"+42", true, 42},
+      {"0", true, 0},
+      {"007", true, 7},
+      {"18446744073709551615", true, 18446744073709551615ull},
+      {"18446744073709551616", false, 99},
+      {"", false, 99},
+      {"-3", false, 99},
+      {"++3", false, 99},
+      {" 3", false, 99},
+      {"3 ", false, 99},
+      {"0x1f", false, 99},
+      {"1e3", false, 99},
+      {"４２", false, 99},
+  };
+  for (const Case& c : cases) {
+    BoardSettings s(99);
+    const BoardSettings before = s;
+    const SeedEntry e = apply_seed_text(s, c.text);
+    EXPECT_EQ(e.ok, c.ok) << c.text;
+    EXPECT_EQ(s.seed, c.seed) << c.text;
+    EXPECT_EQ(e.message, c.ok ? "已換成種子 " + std::to_string(c.seed) + " 的盤面" : refused) << c.text;
+    s.seed = before.seed;
+    EXPECT_EQ(s, before) << c.text;  // nothing but the seed changes
+  }
+}
+
+// A seed typed into the field rebuilds the board exactly as the same seed given at start-up does.
+TEST(PanelLogic, ATypedSeedRebuildsTheBoardOfThatSeed) {
+  auto single = [](uint64_t seed) {
+    BoardSettings s(seed);
+    s.mode = LayoutMode::Single;
+    return s;
+  };
+  BoardSettings typed = single(1);
+  ASSERT_TRUE(apply_seed_text(typed, "+4242").ok);
+  const Board a = test::board_for(typed);
+  EXPECT_EQ(a.placements, test::board_for(single(4242)).placements);
+  EXPECT_NE(a.placements, test::board_for(single(1)).placements);
+}
+
 // ---- Saved configurations ---------------------------------------------------------------------
 
 class ConfigSectionTest : public ::testing::Test {

@@ -43,8 +43,9 @@ TEST(SettingsFields, BadNumbersKeepOrResetFieldByField) {
       ++checked;
     }
   }
-  // bold gap poster_mm single_mm screen_px link_secs, center_mm outer_mm and the reset list.
-  EXPECT_EQ(checked, 8 + RESET_ON_BAD.size());
+  // bold gap poster_mm single_mm screen_px link_secs record_secs record_break_secs, center_mm
+  // outer_mm and the reset list.
+  EXPECT_EQ(checked, 10 + RESET_ON_BAD.size());
 }
 
 TEST(SettingsFields, DefaultsLieInsideTheirRanges) {
@@ -80,7 +81,8 @@ TEST(SettingsFields, KeysAreUniqueAndFoundByName) {
 
 // The fields drawn over a finished board: changing them needs no new build.
 const std::set<std::string> DISPLAY_ONLY = {"cosmos_on",   "cosmos_cats",   "cosmos_mode",  "cosmos_fixed", "cosmos_secs",
-                                            "cosmos_bright", "cosmos_names", "halo",         "halo_amt",     "halo_len"};
+                                            "cosmos_bright", "cosmos_names", "halo",         "halo_amt",     "halo_len",
+                                            "record_on",     "record_secs",  "record_break_secs"};
 
 TEST(SettingsFields, BuildKeyLeavesOutExactlyTheDisplayOnlyFields) {
   const B base(3);

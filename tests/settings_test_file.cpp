@@ -64,7 +64,10 @@ const char* const DEFAULT_TEXT =
     "cosmos_names=1\n"
     "halo=0\n"
     "halo_amt=0.7\n"
-    "halo_len=3\n";
+    "halo_len=3\n"
+    "record_on=0\n"
+    "record_secs=1.5\n"
+    "record_break_secs=8\n";
 
 // Reads `text` and gives the result the seed 0, so records compare without the clock.
 BoardSettings read_unseeded(const std::string& text) {
@@ -193,6 +196,11 @@ TEST(SettingsText, DecimalClampsAndFallbacks) {
       {"single_mm=1", &BoardSettings::single_mm, 4.0f},
       {"screen_px=1e9", &BoardSettings::screen_px, 300.0f},
       {"link_secs=0", &BoardSettings::link_secs, 0.2f},
+      {"record_secs=0.1", &BoardSettings::record_secs, 0.3f},
+      {"record_secs=11", &BoardSettings::record_secs, 10.0f},
+      {"record_secs=2.5\nrecord_secs=abc", &BoardSettings::record_secs, 2.5f},
+      {"record_break_secs=0", &BoardSettings::record_break_secs, 1.0f},
+      {"record_break_secs=20", &BoardSettings::record_break_secs, 20.0f},
       {"halo_len=5\nhalo_len=abc", &BoardSettings::halo_len, 3.0f},  // reset to its own default
       {"halo_len=5\nhalo_len=NaN", &BoardSettings::halo_len, 3.0f},
       {"halo_len=11", &BoardSettings::halo_len, 10.0f},

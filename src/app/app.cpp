@@ -5,7 +5,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/export_actions.h"
 #include "app/halo_mesh.h"
+#include "app/panel_logic.h"
+#include "export/export_names.h"
+#include "platform/local_time.h"
+#include "platform/utf8_path.h"
 #include "cosmos/shader_source.h"
 #include "layout/placement.h"
 #include "layout/word_links.h"
@@ -40,6 +45,7 @@ void apply_start_options(BoardSettings& s, const StartOptions& opts) {
   if (opts.halo_len) s.halo_len = clamp_float(*opts.halo_len, 0, 10);
   if (opts.paper) s.paper = clamp_float(*opts.paper, 0, 1);
   if (opts.mode) s.mode = *opts.mode;
+  if (opts.seed) s.seed = *opts.seed;
 }
 
 bool notice_open_at_start(const BoardSettings& s, const StartOptions& opts) {
@@ -216,6 +222,10 @@ void enter_fullscreen(App& app, double now) {
   fs.board = app.board;
   fs.link_words = collect_link_words(app.words, app.settings.fixed);
   fs.entered = now;
+  fs.batch_at = now;
+  if (app.settings.record_on) {
+    fs.record = begin_sitting_record(app.wall_clock ? app.wall_clock() : local_time_now(), app.settings.seed);
+  }
   app.fullscreen = std::move(fs);
   if (app.shell) {
     app.shell->set_fullscreen(true);
@@ -223,7 +233,47 @@ void enter_fullscreen(App& app, double now) {
   }
 }
 
+namespace {
+
+std::string sitting_product(const App& app) { return layout_name(profile_index(app.settings)); }
+
+}  // namespace
+
+std::filesystem::path sitting_record_path(const App& app) {
+  if (!app.fullscreen || !app.fullscreen->record) return {};
+  return print_folder(panel_data_folder(app)) / path_from_utf8(sitting_record_name(*app.fullscreen->record));
+}
+
+std::optional<double> step_sitting_record(App& app, std::optional<Vec2> pointer, double now, bool take_back) {
+  if (!app.fullscreen || !app.fullscreen->record) return std::nullopt;
+  FullscreenState& fs = *app.fullscreen;
+  SittingRecord& rec = *fs.record;
+  const WallClock wall = app.wall_clock ? app.wall_clock : WallClock(local_time_now);
+  bool changed = take_back && take_back_last(rec);
+  changed |= step_record(rec, fs.board, pointer, now, app.settings.record_secs, app.settings.record_break_secs, wall);
+  if (changed) {
+    fs.record_error = save_sitting_record(print_folder(panel_data_folder(app)), rec, sitting_product(app));
+    fs.record_written = fs.record_error.empty();
+    if (!fs.record_error.empty()) app.status = fs.record_error;
+  }
+  return record_pending(rec, now, app.settings.record_secs);
+}
+
 void leave_fullscreen(App& app) {
+  if (app.fullscreen && app.fullscreen->record) {
+    FullscreenState& fs = *app.fullscreen;
+    const size_t units = recorded_units(*fs.record);
+    if (!fs.record_error.empty()) {
+      // The last write failed: one more try before the record is gone.
+      fs.record_error = save_sitting_record(print_folder(panel_data_folder(app)), *fs.record, sitting_product(app));
+      fs.record_written = fs.record_error.empty();
+    }
+    if (!fs.record_error.empty()) {
+      app.status = fs.record_error;
+    } else if (fs.record_written) {
+      app.status = sitting_saved_status(sitting_record_path(app), units);
+    }
+  }
   app.fullscreen.reset();
   if (app.shell) app.shell->set_fullscreen(false);
 }
@@ -232,6 +282,11 @@ void regenerate_fullscreen(App& app) {
   if (!app.fullscreen) return;
   ensure_board(app);
   reset_fullscreen_board(*app.fullscreen, app.board);
+  if (app.fullscreen->record) {
+    // The characters under the pointer are new: what rests there now is a new rest.
+    app.fullscreen->record->resting.reset();
+    app.fullscreen->record->last.reset();
+  }
   if (app.shell) app.shell->request_repaint();
 }
 

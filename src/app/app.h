@@ -68,6 +68,7 @@ struct App {
   std::string face_in_use;     // the display name in use (differs after a fallback)
   bool font_listed = true;
   std::string other_font_text;
+  std::string seed_text;  // the panel's seed field as typed
 
   // Messages and dialogs.
   std::string status;
@@ -120,6 +121,8 @@ struct App {
   UiFonts* ui = nullptr;
   BoardBuilder builder;
   FontLoader font_loader;
+  // The wall clock of the sitting's record (empty: the local time; tests put a fake here).
+  WallClock wall_clock;
 };
 
 // ---- Start-up --------------------------------------------------------------------------------
@@ -128,7 +131,7 @@ struct App {
 bool font_is_listed(std::string_view font);
 
 // Applies the start options to the settings, in order: cosmos scene (on, fixed mode, min(N, 25)),
-// halo min(N, 2), halo length clamped to 0..10, paper clamped to 0..1, layout mode.
+// halo min(N, 2), halo length clamped to 0..10, paper clamped to 0..1, layout mode, seed.
 void apply_start_options(BoardSettings& s, const StartOptions& opts);
 
 // Whether the notice page opens at start-up: when it was never acknowledged, except in a
@@ -204,17 +207,30 @@ void screenshot_step(App& app, double now = 0);
 
 // ---- Page and view changes ----------------------------------------------------------------------
 
-// "開始全螢幕": the board made current, the link words collected (library words, must-appear
+// "開始全螢幕": with recording on, a sitting record begun at the wall clock's time with the
+// board's seed; the board made current, the link words collected (library words, must-appear
 // words, then the custom words of `fixed`), a copy of the board with no texture, hover or links,
 // the entry time `now` (the input clock), then the full-screen view takes the window.
 void enter_fullscreen(App& app, double now = 0);
 // Esc on the full-screen view: back to the window at its former place and size. The view frees
-// the texture before calling this.
+// the texture before calling this. A sitting that recorded characters leaves
+// "已存乩文：{file}（{n} 字）" on the status line (or why its file could not be written); one
+// that recorded nothing wrote no file and says nothing.
 void leave_fullscreen(App& app);
 // The keys' regeneration in the full-screen view (and a circle dropped there): the board rebuilt
 // for the changed settings and copied into the view, its texture to be drawn again, hover and
-// links dropped. Does nothing outside the view.
+// links dropped; the record (if any) takes what rests under the pointer as a new rest. Does
+// nothing outside the view.
 void regenerate_fullscreen(App& app);
+
+// One frame of the sitting's record in the full-screen view (pointer in layout units): Backspace
+// first, then the record rule; after every change the whole record is written to the print folder
+// through the crash-safe writer, so a killed program loses at most the character being recorded.
+// A failed write puts its reason on the status line and is tried again at the next change.
+// Does nothing outside the view or without a record. Returns the repaint delay the rule wants.
+std::optional<double> step_sitting_record(App& app, std::optional<Vec2> pointer, double now, bool take_back);
+// The record file of the running sitting (print folder and name).
+std::filesystem::path sitting_record_path(const App& app);
 
 // "完成（Esc）" on the circle page: the page closes, the circle selected for placing is forgotten,
 // changed settings are written at once and the status line says "圓圈設定已自動存檔".

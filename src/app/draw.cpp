@@ -17,6 +17,11 @@ void fill_rect(ImDrawList* dl, const ViewRect& r, float rounding, ImU32 colour) 
   dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.right(), r.bottom()), colour, rounding);
 }
 
+ImVec2 text_extent(UiFonts& fonts, float size, std::string_view text) {
+  fonts.note(text);
+  return fonts.at(size)->CalcTextSizeA(size * ui_scale(), 1e9f, 0, text.data(), text.data() + text.size());
+}
+
 void text_centred(ImDrawList* dl, UiFonts& fonts, ImVec2 centre, float size, ImU32 colour, std::string_view text) {
   fonts.note(text);
   ImFont* f = fonts.at(size);

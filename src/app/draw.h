@@ -16,6 +16,8 @@ inline ImVec2 to_im(Vec2 v) { return ImVec2(v.x, v.y); }
 inline ImU32 to_im(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
 void fill_rect(ImDrawList* dl, const ViewRect& r, float rounding, ImU32 colour);
+// The extent of a text at a size in points.
+ImVec2 text_extent(UiFonts& fonts, float size, std::string_view text);
 // Text centred on a point, at a size in points.
 void text_centred(ImDrawList* dl, UiFonts& fonts, ImVec2 centre, float size, ImU32 colour, std::string_view text);
 // Text whose left-bottom corner is at a point.

@@ -109,6 +109,36 @@ std::optional<std::string_view> help_banner(double now, double entered, bool lin
   return "Esc 離開　空白鍵 換一批字　＋／－ 字放大縮小　Ctrl＋左鍵 拖圓圈";
 }
 
+namespace {
+bool rows_overlap(float y0, float h0, float y1, float h1) { return y0 < y1 + h1 && y1 < y0 + h0; }
+}  // namespace
+
+BandPlaces place_bands(const ViewRect& screen, float bar_h, float strip_h, std::optional<ViewRect> pointed) {
+  auto clear_of_pointer = [&](float y, float h) { return !pointed || h <= 0 || !rows_overlap(y, h, pointed->y, pointed->h); };
+  BandPlaces out;
+  const float bottom_bar = screen.bottom() - bar_h;
+  const bool bar_on_top = bar_h > 0 && !clear_of_pointer(bottom_bar, bar_h);
+  out.bar_y = bar_on_top ? screen.y : bottom_bar;
+  const float top_bar = bar_on_top ? bar_h : 0, bottom_taken = bar_on_top ? 0 : bar_h;
+  const float top = screen.y + top_bar;
+  const float bottom = screen.bottom() - bottom_taken - strip_h;
+  out.strip_y = clear_of_pointer(top, strip_h) || !clear_of_pointer(bottom, strip_h) ? top : bottom;
+  return out;
+}
+
+float record_strip_height(float screen_h) { return std::clamp(0.04f * screen_h, 28.0f, 44.0f); }
+
+std::optional<PointerPlace> view_pointer(bool in_window, std::optional<PointerPlace> toolkit,
+                                         std::optional<PointerPlace> system) {
+  if (!in_window) return std::nullopt;
+  return toolkit ? toolkit : system;
+}
+
+std::optional<std::string> seed_corner_text(uint64_t seed, double now, double batch_at) {
+  if (!(now - batch_at < SEED_CORNER_SECS)) return std::nullopt;
+  return "種子 " + std::to_string(seed);
+}
+
 std::vector<ViewRect> letterbox_bands(const ViewRect& screen, const ViewRect& page, float units_per_point) {
   const ViewRect candidates[4] = {
       {screen.x, screen.y, screen.w, page.y - screen.y},

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/frame_logic.h"
+#include "app/shell.h"
+#include "app/sitting_record.h"
 #include "cosmos/sequencer.h"
 #include "gen/word_library.h"
 #include "layout/board.h"
@@ -38,6 +40,11 @@ struct FullscreenState {
   std::optional<Hover> hover;
   std::optional<LinkResult> links;
   double entered = 0;             // clock time of entering
+  double batch_at = 0;            // clock time the board's seed last changed (or of entering)
+  std::optional<SittingRecord> record;  // the sitting's record, while recording is on
+  bool record_strip = true;             // the record strip shows (R toggles it)
+  bool record_written = false;          // the record file holds the last change
+  std::string record_error;             // why the last write of the record file failed
 };
 
 // Character sizes the keys keep to, and their step.
@@ -51,6 +58,8 @@ struct FullscreenKeys {
   bool new_batch = false;  // Space, F5 or Enter
   bool larger = false;     // Plus or Equals
   bool smaller = false;    // Minus
+  bool take_back = false;  // Backspace: the last recorded character taken back
+  bool strip = false;      // R: the record strip shown or hidden
 };
 
 struct FullscreenKeyOutcome {
@@ -102,6 +111,35 @@ std::optional<SceneCaption> scene_caption(const CosmosSequencer& seq);
 // The help banner's text while it shows (the first 6 seconds after entering), with the link hint
 // when links are on; none afterwards.
 std::optional<std::string_view> help_banner(double now, double entered, bool link_on);
+
+// Where the word bar and the record strip go (toolkit units, y down). The word bar lies along the
+// bottom edge unless the pointed rectangle (the character or circle under the pointer) reaches
+// into that band; then along the top edge. The record strip takes the first edge band not
+// over the pointed rectangle: the top edge, then the bottom edge, each beside the word bar when
+// the bar is on that edge. A height of 0 means the bar or the strip is not shown.
+struct BandPlaces {
+  float bar_y = 0;    // top of the word bar
+  float strip_y = 0;  // top of the record strip
+  bool operator==(const BandPlaces&) const = default;
+};
+BandPlaces place_bands(const ViewRect& screen, float bar_h, float strip_h, std::optional<ViewRect> pointed);
+
+// Recorded units the record strip shows at most (the newest).
+inline constexpr size_t RECORD_STRIP_UNITS = 30;
+// The record strip's height in points for a screen height in points: 0.04 × height within 28..44.
+float record_strip_height(float screen_h);
+
+// The pointer the full-screen view works with: the toolkit's position once it has one; before
+// the pointer first moves (the view opened under a resting pointer) the window system's answer.
+// None when the pointer is outside the window.
+std::optional<PointerPlace> view_pointer(bool in_window, std::optional<PointerPlace> toolkit,
+                                         std::optional<PointerPlace> system);
+
+// Seconds the seed shows in the corner after entering and after each new batch.
+inline constexpr double SEED_CORNER_SECS = 4.0;
+// The corner's text "種子 {seed}" while it shows; none once SEED_CORNER_SECS have passed since
+// `batch_at`.
+std::optional<std::string> seed_corner_text(uint64_t seed, double now, double batch_at);
 
 // Letterbox bands between the screen S and the page P: above and below across S's width, left
 // and right between P's top and bottom; each only when both its sides exceed 0.5 points. S and P

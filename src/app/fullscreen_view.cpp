@@ -33,6 +33,8 @@ FullscreenKeys read_keys(Shell* shell) {
                 pressed(GLFW_KEY_KP_ENTER);
   k.larger = pressed(GLFW_KEY_EQUAL) || pressed(GLFW_KEY_KP_ADD);
   k.smaller = pressed(GLFW_KEY_MINUS) || pressed(GLFW_KEY_KP_SUBTRACT);
+  k.take_back = pressed(GLFW_KEY_BACKSPACE);
+  k.strip = pressed(GLFW_KEY_R);
   return k;
 }
 
@@ -71,17 +73,36 @@ void draw_caption(App& app, ImDrawList* dl, const ViewRect& S, const SceneCaptio
   text_left_bottom(dl, *app.ui, at, size, IM_COL32(230, 235, 250, text), cap.text);
 }
 
-// The hover step and, when a result exists, the circles and the word bar.
-void draw_links(App& app, FullscreenState& fs, ImDrawList* dl, const ViewRect& S, const PageFit& fit, double now) {
-  std::optional<Vec2> pointer;
+// The pointer in layout units: the toolkit's position, or before the pointer first moved (the
+// view opened under it) the window system's.
+std::optional<Vec2> board_pointer(App& app, const PageFit& fit) {
+  std::optional<PointerPlace> toolkit;
+  if (ImGui::IsMousePosValid()) toolkit = PointerPlace{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
   const bool inside = !app.shell || app.shell->pointer_in_window();
-  if (inside && ImGui::IsMousePosValid()) {
-    const ImVec2 m = ImGui::GetIO().MousePos;
-    pointer = to_layout_units(m.x, m.y, fit.page.x, fit.page.y, fit.scale);
+  const std::optional<PointerPlace> at =
+      view_pointer(inside, toolkit, app.shell ? app.shell->pointer_position() : std::nullopt);
+  if (!at) return std::nullopt;
+  return to_layout_units(static_cast<float>(at->x), static_cast<float>(at->y), fit.page.x, fit.page.y, fit.scale);
+}
+
+// The screen rectangle of what the pointer is on (a character or an answer circle).
+std::optional<ViewRect> pointed_rect(const Board& board, std::optional<Vec2> pointer, const PageFit& fit) {
+  const std::optional<RecordTarget> t = record_target(board, pointer);
+  if (!t) return std::nullopt;
+  float x = 0, y = 0, half = 0;
+  if (t->circle) {
+    const CircleOutline& c = board.circle_outlines[t->index];
+    x = c.x, y = c.y, half = c.r;
+  } else {
+    const Placement& p = board.placements[t->index];
+    x = p.x, y = p.y, half = 0.62f * p.size;
   }
-  const std::optional<double> repaint = step_hover(fs, true, pointer, now, app.settings.link_secs);
-  if (repaint && app.shell) app.shell->request_repaint_after(*repaint);
-  if (!fs.links) return;
+  const float s = fit.scale;
+  return ViewRect{fit.page.x + (x - half) * s, fit.page.y + (y - half) * s, 2 * half * s, 2 * half * s};
+}
+
+// The circles of a link result.
+void draw_link_circles(FullscreenState& fs, ImDrawList* dl, const PageFit& fit) {
   const LinkResult& r = *fs.links;
   const float u = ui_scale(), s = fit.scale;
   auto centre = [&](const Placement& p) { return ImVec2(p.x * s + fit.page.x, p.y * s + fit.page.y); };
@@ -97,10 +118,35 @@ void draw_links(App& app, FullscreenState& fs, ImDrawList* dl, const ViewRect& S
     const Placement& p = fs.board.placements[r.hovered];
     circle(dl, centre(p), 0.66f * p.size * s, 0, 4 * u, IM_COL32(255, 208, 48, 255));
   }
-  const float hb = word_bar_height(S.h / u) * u;
-  fill_rect(dl, {S.x, S.bottom() - hb, S.w, hb}, 0, IM_COL32(0, 0, 0, 190));
-  text_centred(dl, *app.ui, ImVec2(S.x + S.w * 0.5f, S.bottom() - hb * 0.5f), 0.5f * hb / u,
-               IM_COL32(255, 224, 154, 255), word_bar_text(r, fs.board.placements));
+}
+
+// The word bar and the record strip along the edges the pointed character leaves free.
+void draw_bands(App& app, FullscreenState& fs, ImDrawList* dl, const ViewRect& S, std::optional<ViewRect> pointed) {
+  const float u = ui_scale();
+  const bool bar = fs.links.has_value();
+  const bool strip = fs.record && fs.record_strip;
+  const float hb = bar ? word_bar_height(S.h / u) * u : 0;
+  const float hs = strip ? record_strip_height(S.h / u) * u : 0;
+  const BandPlaces at = place_bands(S, hb, hs, pointed);
+  if (bar) {
+    fill_rect(dl, {S.x, at.bar_y, S.w, hb}, 0, IM_COL32(0, 0, 0, 190));
+    text_centred(dl, *app.ui, ImVec2(S.x + S.w * 0.5f, at.bar_y + hb * 0.5f), 0.5f * hb / u,
+                 IM_COL32(255, 224, 154, 255), word_bar_text(*fs.links, fs.board.placements));
+  }
+  if (strip) {
+    const float size = 0.5f * hs / u;
+    const float cy = at.strip_y + hs * 0.5f;
+    fill_rect(dl, {S.x, at.strip_y, S.w, hs}, 0, IM_COL32(0, 0, 0, 150));
+    const ImVec2 mark = text_extent(*app.ui, size, "錄");
+    const float pad = 0.4f * hs;
+    circle(dl, ImVec2(S.x + pad + mark.x * 0.5f, cy), 0.42f * hs, IM_COL32(170, 30, 30, 230), 0, 0);
+    text_centred(dl, *app.ui, ImVec2(S.x + pad + mark.x * 0.5f, cy), size, IM_COL32(255, 240, 220, 255), "錄");
+    const std::string tail = record_tail(*fs.record, RECORD_STRIP_UNITS);
+    if (!tail.empty()) {
+      text_left_bottom(dl, *app.ui, ImVec2(S.x + 2 * pad + mark.x + 0.3f * hs, cy + 0.5f * text_extent(*app.ui, size, tail).y),
+                       size, IM_COL32(238, 238, 238, 255), tail);
+    }
+  }
 }
 
 void draw_help_banner(App& app, ImDrawList* dl, const ViewRect& S, std::string_view text) {
@@ -113,8 +159,20 @@ void draw_help_banner(App& app, ImDrawList* dl, const ViewRect& S, std::string_v
   if (app.shell) app.shell->request_repaint_after(HELP_BANNER_REPAINT);
 }
 
+// The seed, small in the top right corner, for a few seconds after a new batch.
+void draw_seed_corner(App& app, ImDrawList* dl, const ViewRect& S, const std::string& text) {
+  const float u = ui_scale();
+  const float size = 18;
+  const ImVec2 box = text_extent(*app.ui, size, text);
+  const float pad = 6 * u;
+  const ViewRect r{S.right() - box.x - 3 * pad, S.y + pad, box.x + 2 * pad, box.y + 2 * pad};
+  fill_rect(dl, r, 4 * u, IM_COL32(0, 0, 0, 150));
+  text_centred(dl, *app.ui, ImVec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f), size, IM_COL32(220, 220, 220, 255), text);
+  if (app.shell) app.shell->request_repaint_after(HELP_BANNER_REPAINT);
+}
+
 // Painting steps 1 to 11 over the screen rectangle S.
-void paint_fullscreen(App& app, FullscreenState& fs, ImDrawList* dl, const ViewRect& S, double now) {
+void paint_fullscreen(App& app, FullscreenState& fs, ImDrawList* dl, const ViewRect& S, double now, bool take_back) {
   const BoardSettings& set = app.settings;
   const BoardStyle style = view_style(set);
   add_cosmos(app, dl, S);
@@ -140,25 +198,32 @@ void paint_fullscreen(App& app, FullscreenState& fs, ImDrawList* dl, const ViewR
               halo_settings(set));
   }
   if (caption) draw_caption(app, dl, S, *caption);
-  if (set.link_on && fit) {
-    draw_links(app, fs, dl, S, *fit, now);
-  } else {
-    (void)step_hover(fs, false, std::nullopt, now, set.link_secs);
-  }
+  const std::optional<Vec2> pointer = fit ? board_pointer(app, *fit) : std::nullopt;
+  const std::optional<double> hover_repaint = step_hover(fs, set.link_on && fit, pointer, now, set.link_secs);
+  if (hover_repaint && app.shell) app.shell->request_repaint_after(*hover_repaint);
+  const std::optional<double> record_repaint = step_sitting_record(app, pointer, now, take_back);
+  if (record_repaint && app.shell) app.shell->request_repaint_after(std::max(*record_repaint, LINK_DWELL_REPAINT));
+  if (fs.links && fit) draw_link_circles(fs, dl, *fit);
+  if (fit) draw_bands(app, fs, dl, S, pointed_rect(fs.board, pointer, *fit));
   if (const auto banner = help_banner(now, fs.entered, set.link_on)) draw_help_banner(app, dl, S, *banner);
+  if (const auto seed = seed_corner_text(set.seed, now, fs.batch_at)) draw_seed_corner(app, dl, S, *seed);
 }
 
 }  // namespace
 
 void draw_fullscreen_view(App& app) {
   // Keys first; Esc ends the view and nothing else happens this frame.
-  const FullscreenKeyOutcome keys = apply_fullscreen_keys(app.settings, read_keys(app.shell), clock_nanos());
+  const uint64_t seed_before = app.settings.seed;
+  const FullscreenKeys pressed = read_keys(app.shell);
+  const FullscreenKeyOutcome keys = apply_fullscreen_keys(app.settings, pressed, clock_nanos());
   if (keys.leave) {
     delete_texture(app.fullscreen->texture);
     leave_fullscreen(app);
     return;
   }
   if (keys.regenerate) regenerate_fullscreen(app);
+  if (app.settings.seed != seed_before) app.fullscreen->batch_at = ImGui::GetTime();
+  if (pressed.strip) app.fullscreen->record_strip = !app.fullscreen->record_strip;
 
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(vp->Pos);
@@ -174,7 +239,7 @@ void draw_fullscreen_view(App& app) {
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
                    (cosmos_covers ? ImGuiWindowFlags_NoBackground : 0));
   paint_fullscreen(app, *app.fullscreen, ImGui::GetWindowDrawList(), {vp->Pos.x, vp->Pos.y, vp->Size.x, vp->Size.y},
-                   ImGui::GetTime());
+                   ImGui::GetTime(), pressed.take_back);
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);

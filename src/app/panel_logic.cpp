@@ -6,6 +6,7 @@
 
 #include "cosmos/scenes.h"
 #include "gen/word_library.h"
+#include "settings/number_syntax.h"
 #include "settings/text_syntax.h"
 
 namespace lingban {
@@ -89,6 +90,15 @@ float snap_to_step(float value, float lo, float hi, float step) {
 }
 
 void new_batch(BoardSettings& s) { s.seed = fresh_seed(); }
+
+SeedEntry apply_seed_text(BoardSettings& s, std::string_view text) {
+  const std::optional<uint64_t> seed = parse_u64(text);
+  if (!seed) {
+    return {false, "種子只能是數字（0 到 18446744073709551615，前面最多一個＋），盤面沒有換"};
+  }
+  s.seed = *seed;
+  return {true, "已換成種子 " + std::to_string(*seed) + " 的盤面"};
+}
 
 std::string poster_info_line(bool a3, uint64_t count) {
   return std::string("圓盤直徑約 ") + (a3 ? "56.2" : "38.8") + " 公分，共 " + std::to_string(count) + " 字";

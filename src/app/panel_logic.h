@@ -59,6 +59,17 @@ float snap_to_step(float value, float lo, float hi, float step);
 // "換一批字（重新隨機）": a fresh seed from the clock.
 void new_batch(BoardSettings& s);
 
+// The seed field under it. The text is read as the settings file reads a seed: decimal digits with
+// at most one leading "+", fitting 64 bits. A valid seed is taken (the board is rebuilt with it,
+// as after a new batch) and the message is "已換成種子 {n} 的盤面"; anything else leaves the seed
+// as it was and the message is "種子只能是數字（0 到 18446744073709551615，前面最多一個＋），盤面沒有換".
+struct SeedEntry {
+  bool ok = false;
+  std::string message;
+  bool operator==(const SeedEntry&) const = default;
+};
+SeedEntry apply_seed_text(BoardSettings& s, std::string_view text);
+
 // Gray info lines under the mode blocks.
 std::string poster_info_line(bool a3, uint64_t count);  // "圓盤直徑約 38.8 公分，共 {} 字"
 std::string count_info_line(uint64_t count);             // "共 {} 字"

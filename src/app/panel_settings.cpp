@@ -300,6 +300,15 @@ void screen_block(App& app) {
   if (s.link_on) {
     step_slider(app, "停留秒數", s.link_secs, {limits::LINK_SECS_MIN, limits::LINK_SECS_PANEL_MAX}, 0.1f, "%.1f");
   }
+  widget::checkbox(app.ui, "記錄停留的字（錄字）", &s.record_on);
+  tip(app, "全螢幕時，指標在一個字或答案圓圈上停夠久，就把它記下來（圓圈記成【是】）；\n停頓太久就換一行。R 鍵顯示或收起記錄列，Backspace 收回最後一個字。\n記錄存在列印資料夾的「乩文-日期-時間.txt」，每記一個字就存一次");
+  if (s.record_on) {
+    ImGui::PushID("record");
+    step_slider(app, "記錄秒數", s.record_secs, {limits::RECORD_SECS_MIN, limits::RECORD_SECS_MAX}, 0.1f, "%.1f");
+    step_slider(app, "停頓換行秒數", s.record_break_secs,
+                {limits::RECORD_BREAK_SECS_MIN, limits::RECORD_BREAK_SECS_PANEL_MAX}, 1.0f, "%.0f");
+    ImGui::PopID();
+  }
   gray_text(app, count_info_line(app.board.board_count));
 }
 
@@ -382,6 +391,21 @@ void centre_and_corner_characters(App& app) {
     ImGui::PopID();
   }
   ImGui::EndDisabled();
+}
+
+// The seed of the board on screen, as selectable text, and a field that takes another one.
+void seed_row(App& app) {
+  std::string shown = std::to_string(app.settings.seed);
+  widget::text(app.ui, "這張盤面的種子（可選取複製）：");
+  ImGui::SetNextItemWidth(-1);
+  widget::input_text(app.ui, "##seed_shown", &shown, ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_AutoSelectAll);
+  ImGui::SetNextItemWidth(-pt(96));
+  const bool entered = widget::input_text(app.ui, "##seed_entry", &app.seed_text, ImGuiInputTextFlags_EnterReturnsTrue);
+  ImGui::SameLine();
+  if (widget::button(app.ui, "用這個種子", ImVec2(-1, 0)) || entered) {
+    app.status = apply_seed_text(app.settings, app.seed_text).message;
+  }
+  tip(app, "輸入種子後按 Enter 或「用這個種子」：換成那個種子的盤面。\n命令列 --export 加 --seed 同一個數字，會印出同一張盤面");
 }
 
 void characters_section(App& app) {
@@ -519,6 +543,7 @@ void draw_panel_contents(App& app) {
 
   draw_word_library_row(app);
 
+  seed_row(app);
   if (widget::button(app.ui, "換一批字（重新隨機）", ImVec2(-1, pt(30)))) new_batch(s);
   space(4);
 

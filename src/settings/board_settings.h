@@ -47,6 +47,8 @@ inline constexpr float OUTER_MM_MIN = 8, OUTER_MM_MAX = 400;
 inline constexpr float CIRCLE_D_MIN = 5, CIRCLE_D_MAX = 250;
 inline constexpr float PAPER_MIN = 0, PAPER_MAX = 1;
 inline constexpr float LINK_SECS_MIN = 0.2f, LINK_SECS_MAX = 5;
+inline constexpr float RECORD_SECS_MIN = 0.3f, RECORD_SECS_MAX = 10;
+inline constexpr float RECORD_BREAK_SECS_MIN = 1, RECORD_BREAK_SECS_MAX = 600;
 inline constexpr uint32_t HALO_MAX = 2;
 inline constexpr float HALO_AMT_MIN = 0, HALO_AMT_MAX = 1;
 inline constexpr float HALO_LEN_MIN = 0, HALO_LEN_MAX = 10;
@@ -67,6 +69,7 @@ inline constexpr float BOLD_PANEL_MAX = 1.2f;
 inline constexpr float GAP_PANEL_MAX = 1.6f;
 inline constexpr float HALO_AMT_PANEL_MIN = 0.05f;
 inline constexpr float LINK_SECS_PANEL_MAX = 3;
+inline constexpr float RECORD_BREAK_SECS_PANEL_MAX = 60;
 // Largest centre diameter by product (the poster's is CENTER_MM_MAX).
 inline constexpr float CENTER_MM_SINGLE_PANEL_MAX = 150, CENTER_MM_SCREEN_PANEL_MAX = 200;
 // Largest outer-ring diameter by product (the full screen's is OUTER_MM_MAX).
@@ -117,6 +120,11 @@ struct BoardSettings {
   float paper = 1.0f;
   bool link_on = true;
   float link_secs = 0.8f;
+  // The record of a sitting in the full-screen view: on or off, the rest that records a
+  // character, and the pause after which the next character starts a new line (seconds).
+  bool record_on = false;
+  float record_secs = 1.5f;
+  float record_break_secs = 8;
   uint32_t halo = 0;
   float halo_amt = 0.7f;
   float halo_len = 3.0f;

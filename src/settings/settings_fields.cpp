@@ -89,6 +89,10 @@ constexpr SettingsField FIELDS[] = {
     capped("halo", &B::halo, L::HALO_MAX, DISPLAY),
     reset_decimal("halo_amt", &B::halo_amt, L::HALO_AMT_MIN, L::HALO_AMT_MAX, DISPLAY),
     reset_decimal("halo_len", &B::halo_len, L::HALO_LEN_MIN, L::HALO_LEN_MAX, DISPLAY),
+    flag("record_on", &B::record_on, DISPLAY),
+    kept_decimal("record_secs", &B::record_secs, L::RECORD_SECS_MIN, L::RECORD_SECS_MAX, DISPLAY),
+    kept_decimal("record_break_secs", &B::record_break_secs, L::RECORD_BREAK_SECS_MIN, L::RECORD_BREAK_SECS_MAX,
+                 DISPLAY),
 };
 
 // Overload set for std::visit.
