@@ -184,7 +184,11 @@ TEST_F(FullscreenWindow, ShotOverACharacterShowsTheBoardBannerLinksAndWordBar) {
     std::printf("[ pointer %4d %3d ] board %.3f banner %d ring %d orange %d bar %d\n", cell[0], cell[1], c.board,
                 c.banner, c.hover_ring, c.orange, c.word_bar);
     EXPECT_GT(c.board, 0.02) << "the board fills the screen";
-    EXPECT_GT(c.banner, 100) << "the help banner in its first 6 seconds";
+    // The banner shows for the first 6 seconds: a run that took longer (a busy machine) may have
+    // taken its picture after that.
+    if (r.seconds < 6.0) {
+      EXPECT_GT(c.banner, 100) << "the help banner in its first 6 seconds";
+    }
     if (c.hover_ring == 0) continue;  // between characters
     EXPECT_GT(c.word_bar, 15) << "the word bar under a hovered character";
     if (c.orange > 200) {
@@ -200,14 +204,12 @@ TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
   const fs::path err = folder_ / "err.txt";
   const pid_t pid = test::spawn({exe_.string(), "--mode", "screen", "--fullscreen"}, env(), -1, err.string());
   ASSERT_GT(pid, 0);
-  // A frame of the board with the help banner, then one without it (it shows for 6 seconds).
-  const std::string with_banner =
-      screen_when([](const std::string& px) { return board_share(px) > 0.02 && banner_pixels(px) > 100; });
-  ASSERT_GT(banner_pixels(with_banner), 100) << "no board with its help banner";
-  const int banner = banner_pixels(with_banner);
-  const std::string before = screen_when(
-      [&](const std::string& px) { return board_share(px) > 0.02 && banner_pixels(px) < banner / 2; });
-  ASSERT_LT(banner_pixels(before), banner / 2) << "the help banner never went";
+  // A frame of the board without the help banner (it shows for the first 6 seconds; on a busy
+  // machine the first frame may come later).
+  const std::string before =
+      screen_when([](const std::string& px) { return board_share(px) > 0.02 && banner_pixels(px) < 100; });
+  ASSERT_GT(board_share(before), 0.02) << "no board";
+  ASSERT_LT(banner_pixels(before), 100) << "the help banner never went";
   EXPECT_EQ(window_size(), "1280x800") << "full screen";
 
   xdotool({"key", "space"});

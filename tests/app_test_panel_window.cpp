@@ -286,6 +286,42 @@ class PanelWindowTest : public ::testing::Test {
     } while (!shows(img) && Clock::now() - t0 < std::chrono::seconds(90));
     return img;
   }
+  // Clicks the button `find` locates in a picture of the window (a point on its fill near its top
+  // edge), once a frame shows that button lit under the pointer (buttons move while the first
+  // frames fill the font atlas, so a place found in an early picture may no longer be the
+  // button's), releasing it once a frame shows it held down. False when no frame within 60
+  // seconds shows it lit and then held.
+  template <typename Find>
+  bool click_button(Find find) {
+    const auto t0 = Clock::now();
+    while (Clock::now() - t0 < std::chrono::seconds(60)) {
+      const std::optional<std::pair<int, int>> at = find(window_picture());
+      if (!at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      xdotool({"mousemove", std::to_string(at->first), std::to_string(at->second)});
+      const auto shows = [&](const Image& img, int r, int g, int b) {
+        int n = 0;
+        for (int y = at->second - 2; y <= at->second + 2; ++y) {
+          for (int x = at->first - 7; x <= at->first + 7; ++x) {
+            n += near_colour(img.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), r, g, b, 2) ? 1 : 0;
+          }
+        }
+        return n >= 10;
+      };
+      const auto lit = [&](const Image& img) { return shows(img, 64, 64, 76); };     // hovered
+      const auto held = [&](const Image& img) { return shows(img, 106, 82, 38); };  // pressed
+      if (lit(picture_when(lit, std::chrono::seconds(5)))) {
+        // The button lets go only once a frame showed it held down.
+        xdotool({"mousedown", "1"});
+        const bool pressed = held(picture_when(held, std::chrono::seconds(10)));
+        xdotool({"mouseup", "1"});
+        if (pressed) return true;
+      }
+    }
+    return false;
+  }
   // The big gold output button near the bottom of the panel.
   std::optional<int> output_button(const Image& win) { return find_button_from_bottom(win, 30, 216, 168, 76, 30); }
 
@@ -405,7 +441,13 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   ASSERT_TRUE(batch_y.has_value());
   ASSERT_LT(*print_y - *batch_y, 60);  // the neighbour right above, not some other button
 
-  click(30, *batch_y);
+  ASSERT_TRUE(click_button([&](const Image& img) -> std::optional<std::pair<int, int>> {
+    const std::optional<int> print = output_button(img);
+    if (!print) return std::nullopt;
+    const std::optional<int> batch = find_button_from_bottom(img, 30, 52, 52, 62, 24, *print - 20);
+    if (!batch || *print - *batch >= 60) return std::nullopt;
+    return std::make_pair(30, *batch);
+  }));
   xdotool({"mousemove", "900", "5"});  // away from the panel: no hover highlight in the pictures
   // Another batch of characters: a good part of the page looks different.
   const Image after = preview_when([&](const Image& img) { return changed_share(before, img) > 0.02; });
@@ -449,7 +491,13 @@ TEST_F(PanelWindowTest, SaveDialogErrorLineKeepsBothButtonsInTheCard) {
   const std::optional<int> pdf_y = find_button_from_bottom(panel, 16, 52, 52, 62, 16, *print_y + 60);
   ASSERT_TRUE(pdf_y.has_value());
   ASSERT_GT(*pdf_y, *print_y);
-  click(40, *pdf_y);
+  ASSERT_TRUE(click_button([&](const Image& img) -> std::optional<std::pair<int, int>> {
+    const std::optional<int> print = output_button(img);
+    if (!print) return std::nullopt;
+    const std::optional<int> pdf = find_button_from_bottom(img, 16, 52, 52, 62, 16, *print + 60);
+    if (!pdf || *pdf <= *print) return std::nullopt;
+    return std::make_pair(40, *pdf);
+  }));
   // Type only once a frame shows the dialog's card: keys sent before it opens go to the panel.
   // The frame that first draws the card gives its file name box the keyboard, and keys and typed
   // characters reach the box in the order they were sent, however many arrive within one frame.
@@ -650,9 +698,8 @@ TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
   const Image before = picture_when([](const Image& img) { return count_circle_boxes(img) == 3; });
   keep(before, "circle_page_before.png");
   EXPECT_EQ(count_circle_boxes(before), 3);
-  const auto add = first_list_button(before);
-  ASSERT_TRUE(add.has_value());
-  click(add->first, add->second);
+  ASSERT_TRUE(first_list_button(before).has_value());
+  ASSERT_TRUE(click_button([](const Image& img) { return first_list_button(img); }));
   xdotool({"mousemove", "1200", "5"});  // away from the list: no hover highlight or tooltip
   const Image after = picture_when([](const Image& img) { return count_circle_boxes(img) == 4; });
   keep(after, "circle_page_after.png");
@@ -680,9 +727,8 @@ TEST_F(PanelWindowTest, CirclePageLowerArrangeButtonArrangesTheCircles) {
     return count_circle_boxes(img) == 3 && closing_row_arrange_button(img).has_value();
   });
   keep(page, "circle_page_lower_arrange.png");
-  const auto arrange = closing_row_arrange_button(page);
-  ASSERT_TRUE(arrange.has_value());
-  click(arrange->first, arrange->second);
+  ASSERT_TRUE(closing_row_arrange_button(page).has_value());
+  ASSERT_TRUE(click_button([](const Image& img) { return closing_row_arrange_button(img); }));
   xdotool({"mousemove", "1200", "5"});
   const auto moved = [&](const BoardSettings& saved) {
     if (saved.circles[1].size() != 3) return false;
