@@ -137,6 +137,51 @@ TEST(CircleListArrange, TwoPressesInARowNeverUseTheSamePatternAndTheStatusNamesI
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the presses do vary";
 }
 
+// The status line names the two rows as they stand: above and below the centre on a tall page,
+// left and right of it on a wide screen (where the rows become columns).
+TEST(CircleListArrange, TheStatusLineSaysWhereTheTwoRowsStand) {
+  struct Case {
+    const char* what;
+    LayoutMode mode;
+    uint32_t screen_w, screen_h;
+    const char* name;
+    bool columns;  // the two rows stand at two x values (left and right), else at two y values
+  };
+  const Case cases[] = {{"single sheet", LayoutMode::Single, 0, 0, "上下兩排", false},
+                        {"wide screen", LayoutMode::Screen, 1920, 1080, "左右兩排", true},
+                        {"tall screen", LayoutMode::Screen, 1080, 1920, "上下兩排", false}};
+  for (const Case& c : cases) {
+    BoardSettings s(7);
+    s.mode = c.mode;
+    s.single_grid = false;
+    s.screen_grid = false;
+    s.screen_w = c.screen_w;
+    s.screen_h = c.screen_h;
+    current_circles(s) = {Circle{0.2f, 0.2f, 20, "是"}, Circle{0.8f, 0.2f, 20, "否"}, Circle{0.2f, 0.8f, 20, "吉"},
+                          Circle{0.8f, 0.8f, 20, "凶"}};
+    bool found = false;
+    for (uint64_t press = 0; press < 2000 && !found; ++press) {
+      CircleSelection sel;
+      std::optional<int> last;
+      std::string status;
+      if (arrange_circles_now(s, sel, last, status, 1765000000000000000ULL + press * 104729) != ARRANGE_TWO_ROWS) {
+        continue;
+      }
+      found = true;
+      EXPECT_EQ(status, std::string("隨機擺放圓圈：") + c.name + "（再按一次換一種）") << c.what;
+      // Two lines of two circles each, on either side of the middle.
+      std::vector<float> across;
+      for (const Circle& circle : current_circles(s)) across.push_back(c.columns ? circle.x : circle.y);
+      std::sort(across.begin(), across.end());
+      EXPECT_NEAR(across[0], across[1], 1e-4) << c.what;
+      EXPECT_NEAR(across[2], across[3], 1e-4) << c.what;
+      EXPECT_LT(across[1], 0.5f) << c.what;
+      EXPECT_GT(across[2], 0.5f) << c.what;
+    }
+    EXPECT_TRUE(found) << c.what << ": no press used the two rows";
+  }
+}
+
 TEST(CircleListArrange, WithoutCirclesNothingChanges) {
   BoardSettings s = single_sheet({});
   const BoardSettings before = s;

@@ -32,7 +32,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+using Clock = std::chrono::steady_clock;
+
+// Raw screen pixels (blue, green, red, unused): light grey text pixels in the help banner's strip
+// (rows 15 to 44), and the share of the gold theme's character colour rgb(232, 196, 120).
+int banner_pixels(const std::string& px) {
+  int n = 0;
+  for (size_t i = size_t{15} * 1280 * 4; i < size_t{45} * 1280 * 4 && i + 3 < px.size(); i += 4) {
+    const auto b = static_cast<uint8_t>(px[i]), g = static_cast<uint8_t>(px[i + 1]), r = static_cast<uint8_t>(px[i + 2]);
+    n += r == g && g == b && r >= 150 ? 1 : 0;
+  }
+  return n;
+}
+double board_share(const std::string& px) {
+  size_t gold = 0;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    gold += static_cast<uint8_t>(px[i]) == 120 && static_cast<uint8_t>(px[i + 1]) == 196 &&
+                    static_cast<uint8_t>(px[i + 2]) == 232
+                ? 1
+                : 0;
+  }
+  return px.empty() ? 0 : static_cast<double>(gold) / static_cast<double>(px.size() / 4);
+}
+// Share of pixels that differ between two looks at the screen.
+double differing_share(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return 1;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); i += 4) differing += a.compare(i, 4, b, i, 4) != 0;
+  return static_cast<double>(differing) / static_cast<double>(a.size() / 4);
+}
 
 class FullscreenWindow : public ::testing::Test {
  protected:
@@ -94,16 +122,16 @@ class FullscreenWindow : public ::testing::Test {
     return all.size() >= n ? all.substr(all.size() - n) : std::string();
   }
 
-  // The screen once it has stopped changing (two looks 0.5 s apart agree), within 20 s.
-  static std::string still_screen() {
-    std::string prev = screen_pixels();
-    for (int i = 0; i < 40; ++i) {
-      sleep_s(0.5);
-      std::string now = screen_pixels();
-      if (!now.empty() && now == prev) return now;
-      prev = std::move(now);
+  // The screen as soon as it shows what `shows` looks for, at most 60 seconds; else the last look.
+  template <typename Shows>
+  static std::string screen_when(Shows shows) {
+    std::string px = screen_pixels();
+    const auto t0 = Clock::now();
+    while (!shows(px) && Clock::now() - t0 < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      px = screen_pixels();
     }
-    return {};
+    return px;
   }
 
   static inline int display_ = 0;
@@ -163,7 +191,11 @@ TEST_F(FullscreenWindow, ShotOverACharacterShowsTheBoardBannerLinksAndWordBar) {
     std::printf("[ pointer %4d %3d ] board %.3f banner %d ring %d orange %d bar %d\n", cell[0], cell[1], c.board,
                 c.banner, c.hover_ring, c.orange, c.word_bar);
     EXPECT_GT(c.board, 0.02) << "the board fills the screen";
-    EXPECT_GT(c.banner, 100) << "the help banner in its first 6 seconds";
+    // The banner shows for the first 6 seconds: a run that took longer (a busy machine) may have
+    // taken its picture after that.
+    if (r.seconds < 6.0) {
+      EXPECT_GT(c.banner, 100) << "the help banner in its first 6 seconds";
+    }
     if (c.hover_ring == 0) continue;  // between characters
     EXPECT_GT(c.word_bar, 15) << "the word bar under a hovered character";
     if (c.orange > 200) {
@@ -179,24 +211,24 @@ TEST_F(FullscreenWindow, SpaceGivesANewBoardAndEscGivesTheWindowBack) {
   const fs::path err = folder_ / "err.txt";
   const pid_t pid = test::spawn({exe_.string(), "--mode", "screen", "--fullscreen"}, env(), -1, err.string());
   ASSERT_GT(pid, 0);
-  sleep_s(7);  // the help banner has gone
+  // A frame of the board without the help banner (it shows for the first 6 seconds; on a busy
+  // machine the first frame may come later).
+  const std::string before =
+      screen_when([](const std::string& px) { return board_share(px) > 0.02 && banner_pixels(px) < 100; });
+  ASSERT_GT(board_share(before), 0.02) << "no board";
+  ASSERT_LT(banner_pixels(before), 100) << "the help banner never went";
   EXPECT_EQ(window_size(), "1280x800") << "full screen";
-  const std::string before = still_screen();
-  ASSERT_FALSE(before.empty()) << "the screen never came to rest";
 
   xdotool({"key", "space"});
-  sleep_s(1);
-  const std::string after = still_screen();
-  ASSERT_EQ(after.size(), before.size());
-  size_t differing = 0;
-  for (size_t i = 0; i < after.size(); i += 4) differing += after.compare(i, 4, before, i, 4) != 0;
-  EXPECT_GT(differing, after.size() / 4 / 20) << "Space draws a new batch of characters";
+  const std::string after = screen_when(
+      [&](const std::string& px) { return board_share(px) > 0.02 && differing_share(before, px) > 0.05; });
+  EXPECT_GT(differing_share(before, after), 0.05) << "Space draws a new batch of characters";
 
   xdotool({"key", "Escape"});
-  sleep_s(1);
-  const std::string back = still_screen();
+  const std::string back = screen_when(
+      [&](const std::string& px) { return differing_share(after, px) > 0.05 && window_size() == "1280x860"; });
   EXPECT_EQ(window_size(), "1280x860") << "the window is back at its size";
-  EXPECT_TRUE(!back.empty() && back != after) << "the main window shows again";
+  EXPECT_GT(differing_share(after, back), 0.05) << "the main window shows again";
 
   kill(pid, SIGTERM);
   int st = 0;

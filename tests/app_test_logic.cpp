@@ -730,6 +730,52 @@ TEST_F(DragFixture, AnOutlineWithoutACircleEntryCannotBeGrabbed) {
   EXPECT_FALSE(drag.dragging);
 }
 
+// The circle page with 吉 selected for placing ("點圖擺放"). One frame there, as its preview runs
+// it: a press goes to placing first, then to dragging, which needs no Ctrl on that page.
+struct CirclePageDragFixture : DragFixture {
+  CircleSelection armed;
+  void SetUp() override {
+    DragFixture::SetUp();
+    armed = CircleSelection{2, profile_index(s)};
+  }
+  DragOutcome frame(Vec2 pos, bool pressed, bool down) {
+    if (pressed) place_on_empty_board(s, armed, page, scale, outlines, pos, 1);
+    PointerInput in{pos, false, pressed, down};
+    in.plain = true;
+    return drag_circles_step(s, drag, page, scale, outlines, in);
+  }
+};
+
+TEST_F(CirclePageDragFixture, APlainDragMovesTheCircleUnderThePointerAndLeavesTheSelectedOne) {
+  frame(at(outlines[0]), true, true);  // press on 是
+  EXPECT_TRUE(drag.dragging);
+  EXPECT_EQ(drag.index, 0u);
+  frame(Vec2{110, 300}, false, true);
+  const DragOutcome o = frame(Vec2{110, 300}, false, false);  // released on bare paper
+  EXPECT_TRUE(o.changed);
+  EXPECT_FLOAT_EQ(s.circles[0][0].x, 0.5f);
+  EXPECT_FLOAT_EQ(s.circles[0][0].y, 0.7f);
+  EXPECT_FLOAT_EQ(s.circles[0][2].x, 0.5f) << "吉, selected for placing, stays";
+  EXPECT_FLOAT_EQ(s.circles[0][2].y, 0.5f);
+}
+
+TEST_F(CirclePageDragFixture, AClickOnEmptyBoardPlacesTheSelectedCircleAndGrabsNothing) {
+  const BoardSettings before = s;
+  frame(Vec2{50, 300}, true, true);
+  EXPECT_FALSE(drag.dragging);
+  EXPECT_FLOAT_EQ(s.circles[0][2].x, 0.2f);
+  EXPECT_FLOAT_EQ(s.circles[0][2].y, 0.7f);
+  frame(Vec2{50, 300}, false, false);
+  EXPECT_EQ(s.circles[0][0], before.circles[0][0]);
+  EXPECT_EQ(s.circles[0][1], before.circles[0][1]);
+  // Without a circle selected a click on empty board changes nothing.
+  armed.index.reset();
+  const BoardSettings placed = s;
+  frame(Vec2{150, 350}, true, true);
+  frame(Vec2{150, 350}, false, false);
+  EXPECT_EQ(s, placed);
+}
+
 // ---- Export polling and the screenshot run ----------------------------------------------------
 
 TEST(ExportPoll, RepaintsEvery100msUntilTheMessageArrives) {

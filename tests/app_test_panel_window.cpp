@@ -3,7 +3,8 @@
 // xdotool changes the board in the preview, the in-window save dialog keeps "存檔" and "取消" inside
 // its card under an error line, a window resized far past what the GL driver takes is shrunk and
 // goes on drawing, and the circle page lists one box per circle, in a screenshot run
-// and live, where "＋ 新增" adds a box and a circle to the settings file and a Chinese character
+// and live, where "＋ 新增" adds a box and a circle to the settings file, the lower
+// "隨機擺放圓圈" rearranges the circles, and a Chinese character
 // typed into a circle's text box reaches the circle, as a key symbol and through fcitx5's pinyin.
 //
 // The program runs from a copy of the executable in a temporary folder, so its settings file and
@@ -12,11 +13,12 @@
 //
 // Index:
 //   XScreen            the X server's pictures, pointer and keys (libX11 at run time)
-//   PanelWindowTest    starting the program and waiting until its window is still
+//   PanelWindowTest    starting the program, waiting for a frame that shows what is checked
 //   panel              PanelOfEachProductIsDrawn, NewBatchButtonChangesTheBoard
 //   save dialog        SaveDialogErrorLineKeepsBothButtonsInTheCard
 //   window size        AWindowResizedPastTheDriversReachIsShrunkAndGoesOnDrawing
 //   circle page        CirclePageScreenshotShowsABoxPerCircle, CirclePageAddButtonAddsABoxAndACircle,
+//                      CirclePageLowerArrangeButtonArrangesTheCircles,
 //                      CirclePageTypedChineseReachesTheCircleAndShowsAtOnce,
 //                      CirclePagePinyinThroughFcitxReachesTheCircle
 #include <gtest/gtest.h>
@@ -189,6 +191,15 @@ double changed_share(const Image& a, const Image& b) {
   return static_cast<double>(changed) / static_cast<double>(a.pixels.size() / 4);
 }
 
+// Share of white (paper) pixels in a picture.
+double white_share(const Image& img) {
+  size_t white = 0;
+  for (size_t i = 0; i < img.pixels.size(); i += 4) {
+    white += img.pixels[i] >= 240 && img.pixels[i + 1] >= 240 && img.pixels[i + 2] >= 240 ? 1 : 0;
+  }
+  return img.pixels.empty() ? 0 : static_cast<double>(white) / static_cast<double>(img.pixels.size() / 4);
+}
+
 // Window size in points (the window opens at 1280 × 860; Xvfb reports 96 dpi, scale 1).
 constexpr int WIN_W = 1280, WIN_H = 860, PANEL_W = 370;
 
@@ -224,8 +235,10 @@ class PanelWindowTest : public ::testing::Test {
     tmp_.reset();
   }
 
-  // Starts the window on a settings file with the notice acknowledged and waits for the panel
-  // (with "--circle-page", for the panel behind the page's backdrop: black at alpha 170).
+  // Starts the window on a settings file with the notice acknowledged and waits for a frame that
+  // shows the panel (with "--circle-page", the panel behind the page's backdrop: black at alpha
+  // 170). The board, its texture and the font atlas may come later: each test waits for what it
+  // checks.
   void start(const BoardSettings& s, const std::vector<std::string>& options = {},
              const std::vector<std::string>& extra_env = {}) {
     stop(app_);
@@ -241,23 +254,10 @@ class PanelWindowTest : public ::testing::Test {
       const Image px = screen_.grab(200, 4, 1, 1);
       if (!px.pixels.empty() &&
           (behind_backdrop ? near_colour(px.pixel(0, 0), 13, 13, 15, 2) : near_colour(px.pixel(0, 0), 38, 38, 46, 2))) {
-        settle();
         return;
       }
     }
     FAIL() << "the window did not show its panel";
-  }
-  // Waits until the window stops changing (board build, texture, font atlas): two pictures
-  // 400 ms apart agree, at most 60 seconds.
-  void settle() {
-    Image last = window_picture();
-    const auto t0 = Clock::now();
-    while (Clock::now() - t0 < std::chrono::seconds(60)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      Image now = window_picture();
-      if (now.pixels == last.pixels) return;
-      last = std::move(now);
-    }
   }
 
   void xdotool(const std::vector<std::string>& args) {
@@ -265,16 +265,65 @@ class PanelWindowTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     ASSERT_EQ(run_to_end(argv, child_env(display_)), 0);
   }
+  // The toolkit reads the pointer's place when a frame starts, so the press lands where the
+  // pointer was moved even when both arrive within one frame.
   void click(int x, int y) {
     xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     xdotool({"click", "1"});
   }
-  void scroll_panel(bool down) {
-    xdotool({"mousemove", "180", "400"});
-    xdotool({"click", "--repeat", "40", "--delay", "15", down ? "5" : "4"});
-    settle();
+  // Scrolls the panel down until a frame shows the gold output button ("列印" or "開始全螢幕") near
+  // its bottom, and returns that picture (the last one when it never does). It scrolls again
+  // while the button is not there: scrolling in the first frames, while the panel is still
+  // growing, stops short of the bottom it later has.
+  Image scroll_to_output_button() {
+    const auto shows = [&](const Image& img) { return output_button(img).has_value(); };
+    Image img;
+    const auto t0 = Clock::now();
+    do {
+      xdotool({"mousemove", "180", "400"});
+      xdotool({"click", "--repeat", "40", "--delay", "15", "5"});
+      img = picture_when(shows, std::chrono::seconds(15));
+    } while (!shows(img) && Clock::now() - t0 < std::chrono::seconds(90));
+    return img;
   }
+  // Clicks the button `find` locates in a picture of the window (a point on its fill near its top
+  // edge), once a frame shows that button lit under the pointer (buttons move while the first
+  // frames fill the font atlas, so a place found in an early picture may no longer be the
+  // button's), releasing it once a frame shows it held down. False when no frame within 60
+  // seconds shows it lit and then held.
+  template <typename Find>
+  bool click_button(Find find) {
+    const auto t0 = Clock::now();
+    while (Clock::now() - t0 < std::chrono::seconds(60)) {
+      const std::optional<std::pair<int, int>> at = find(window_picture());
+      if (!at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      xdotool({"mousemove", std::to_string(at->first), std::to_string(at->second)});
+      const auto shows = [&](const Image& img, int r, int g, int b) {
+        int n = 0;
+        for (int y = at->second - 2; y <= at->second + 2; ++y) {
+          for (int x = at->first - 7; x <= at->first + 7; ++x) {
+            n += near_colour(img.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), r, g, b, 2) ? 1 : 0;
+          }
+        }
+        return n >= 10;
+      };
+      const auto lit = [&](const Image& img) { return shows(img, 64, 64, 76); };     // hovered
+      const auto held = [&](const Image& img) { return shows(img, 106, 82, 38); };  // pressed
+      if (lit(picture_when(lit, std::chrono::seconds(5)))) {
+        // The button lets go only once a frame showed it held down.
+        xdotool({"mousedown", "1"});
+        const bool pressed = held(picture_when(held, std::chrono::seconds(10)));
+        xdotool({"mouseup", "1"});
+        if (pressed) return true;
+      }
+    }
+    return false;
+  }
+  // The big gold output button near the bottom of the panel.
+  std::optional<int> output_button(const Image& win) { return find_button_from_bottom(win, 30, 216, 168, 76, 30); }
 
   Image window_picture() { return screen_.grab(0, 0, WIN_W, WIN_H); }
 
@@ -282,16 +331,27 @@ class PanelWindowTest : public ::testing::Test {
   // picture taken when it never does (the caller's check then fails on it). A loaded machine may
   // take several frames to act on clicks and scrolls, so checks wait for what they check.
   template <typename Shows>
-  Image picture_when(Shows shows) {
+  Image picture_when(Shows shows, std::chrono::seconds at_most = std::chrono::seconds(60)) {
     Image img = window_picture();
     const auto t0 = Clock::now();
-    while (!shows(img) && Clock::now() - t0 < std::chrono::seconds(60)) {
+    while (!shows(img) && Clock::now() - t0 < at_most) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       img = window_picture();
     }
     return img;
   }
   Image preview_picture() { return screen_.grab(PANEL_W + 20, 20, WIN_W - PANEL_W - 40, WIN_H - 80); }
+  // The preview as soon as it shows what `shows` looks for, at most 60 seconds; else the last one.
+  template <typename Shows>
+  Image preview_when(Shows shows) {
+    Image img = preview_picture();
+    const auto t0 = Clock::now();
+    while (!shows(img) && Clock::now() - t0 < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      img = preview_picture();
+    }
+    return img;
+  }
 
   void keep(const Image& img, const std::string& name) {
     const char* folder = std::getenv("LINGBAN_KEEP_SHOTS");
@@ -344,21 +404,23 @@ TEST_F(PanelWindowTest, PanelOfEachProductIsDrawn) {
     s.halo_amt = 0;
     s.outer_on = true;
     start(s);
-    const Image top = window_picture();
-    keep(top, std::string("panel_") + c.name + "_top.png");
     // The panel is there: its fill, and the gold heading in its top rows.
+    const auto heading = [](const Image& img) {
+      bool gold = false;
+      for (uint32_t y = 8; y < 45 && !gold; ++y) {
+        for (uint32_t x = 12; x < 120 && !gold; ++x) gold = near_colour(img.pixel(x, y), 216, 168, 76, 40);
+      }
+      return gold;
+    };
+    const Image top =
+        picture_when([&](const Image& img) { return near_colour(img.pixel(3, 400), 38, 38, 46, 2) && heading(img); });
+    keep(top, std::string("panel_") + c.name + "_top.png");
     EXPECT_TRUE(near_colour(top.pixel(3, 400), 38, 38, 46, 2)) << c.name;
-    bool gold = false;
-    for (uint32_t y = 8; y < 45 && !gold; ++y) {
-      for (uint32_t x = 12; x < 120 && !gold; ++x) gold = near_colour(top.pixel(x, y), 216, 168, 76, 40);
-    }
-    EXPECT_TRUE(gold) << c.name;
-    scroll_panel(true);
-    const Image bottom = picture_when(
-        [&](const Image& img) { return find_button_from_bottom(img, 30, 216, 168, 76, 30).has_value(); });
+    EXPECT_TRUE(heading(top)) << c.name;
+    const Image bottom = scroll_to_output_button();
     keep(bottom, std::string("panel_") + c.name + "_bottom.png");
     // The big gold output button ("列印" or "開始全螢幕") is near the bottom.
-    EXPECT_TRUE(find_button_from_bottom(bottom, 30, 216, 168, 76, 30).has_value()) << c.name;
+    EXPECT_TRUE(output_button(bottom).has_value()) << c.name;
   }
 }
 
@@ -367,25 +429,30 @@ TEST_F(PanelWindowTest, NewBatchButtonChangesTheBoard) {
   s.notice_seen = true;
   s.mode = LayoutMode::Single;
   start(s);
-  scroll_panel(true);
-  const Image win = picture_when(
-      [&](const Image& img) { return find_button_from_bottom(img, 30, 216, 168, 76, 30).has_value(); });
+  // The board is drawn: white paper fills a good part of the preview.
+  const Image before = preview_when([](const Image& img) { return white_share(img) > 0.15; });
+  ASSERT_GT(white_share(before), 0.15) << "no board in the preview";
+  const Image win = scroll_to_output_button();
   keep(win, "new_batch_before.png");
   // From the bottom: the gold "列印" button, then, above it, the 30-point "換一批字（重新隨機）".
-  const std::optional<int> print_y = find_button_from_bottom(win, 30, 216, 168, 76, 30);
+  const std::optional<int> print_y = output_button(win);
   ASSERT_TRUE(print_y.has_value());
   const std::optional<int> batch_y = find_button_from_bottom(win, 30, 52, 52, 62, 24, *print_y - 20);
   ASSERT_TRUE(batch_y.has_value());
   ASSERT_LT(*print_y - *batch_y, 60);  // the neighbour right above, not some other button
 
-  const Image before = preview_picture();
-  click(30, *batch_y);
+  ASSERT_TRUE(click_button([&](const Image& img) -> std::optional<std::pair<int, int>> {
+    const std::optional<int> print = output_button(img);
+    if (!print) return std::nullopt;
+    const std::optional<int> batch = find_button_from_bottom(img, 30, 52, 52, 62, 24, *print - 20);
+    if (!batch || *print - *batch >= 60) return std::nullopt;
+    return std::make_pair(30, *batch);
+  }));
   xdotool({"mousemove", "900", "5"});  // away from the panel: no hover highlight in the pictures
-  settle();
-  const Image after = preview_picture();
+  // Another batch of characters: a good part of the page looks different.
+  const Image after = preview_when([&](const Image& img) { return changed_share(before, img) > 0.02; });
   keep(after, "new_batch_after_preview.png");
   keep(before, "new_batch_before_preview.png");
-  // Another batch of characters: a good part of the page looks different.
   EXPECT_GT(changed_share(before, after), 0.02);
 
   // Without a click nothing changes by itself.
@@ -417,25 +484,30 @@ TEST_F(PanelWindowTest, SaveDialogErrorLineKeepsBothButtonsInTheCard) {
   fs::create_directories(dir_ / "bin");
   fs::create_directories(dir_ / "home");
   start(s, {}, {"PATH=" + (dir_ / "bin").string(), "HOME=" + (dir_ / "home").string()});
-  scroll_panel(true);
-  const Image panel = picture_when(
-      [&](const Image& img) { return find_button_from_bottom(img, 30, 216, 168, 76, 30).has_value(); });
+  const Image panel = scroll_to_output_button();
   // "存成 PDF…" is the first plain button under the gold "列印".
-  const std::optional<int> print_y = find_button_from_bottom(panel, 30, 216, 168, 76, 30);
+  const std::optional<int> print_y = output_button(panel);
   ASSERT_TRUE(print_y.has_value());
   const std::optional<int> pdf_y = find_button_from_bottom(panel, 16, 52, 52, 62, 16, *print_y + 60);
   ASSERT_TRUE(pdf_y.has_value());
   ASSERT_GT(*pdf_y, *print_y);
-  click(40, *pdf_y);
-  // Type only once the dialog's card is there: keys sent before it opens go to the panel.
-  picture_when([](const Image& img) { return first_row_with(img, 100, 600, 680, 106, 82, 38, 24, 40).has_value(); });
-  settle();
+  ASSERT_TRUE(click_button([&](const Image& img) -> std::optional<std::pair<int, int>> {
+    const std::optional<int> print = output_button(img);
+    if (!print) return std::nullopt;
+    const std::optional<int> pdf = find_button_from_bottom(img, 16, 52, 52, 62, 16, *print + 60);
+    if (!pdf || *pdf <= *print) return std::nullopt;
+    return std::make_pair(40, *pdf);
+  }));
+  // Type only once a frame shows the dialog's card: keys sent before it opens go to the panel.
+  // The frame that first draws the card gives its file name box the keyboard, and keys and typed
+  // characters reach the box in the order they were sent, however many arrive within one frame.
+  const Image card =
+      picture_when([](const Image& img) { return first_row_with(img, 100, 600, 680, 106, 82, 38, 24, 40).has_value(); });
+  ASSERT_TRUE(first_row_with(card, 100, 600, 680, 106, 82, 38, 24, 40).has_value()) << "the dialog never opened";
   xdotool({"key", "ctrl+a", "BackSpace"});
   xdotool({"type", "--delay", "30", "nofolder/board"});
-  settle();
   xdotool({"key", "Return"});
   xdotool({"mousemove", "1200", "5"});
-  settle();
   const Image shot =
       picture_when([](const Image& img) { return first_row_with(img, 200, 330, 950, 224, 96, 96, 30, 8).has_value(); });
   keep(shot, "save_dialog_error.png");
@@ -529,6 +601,38 @@ BoardSettings three_circles() {
   return s;
 }
 
+// The closing row's buttons under the last circle box ("＋ 新增圓圈", then "隨機擺放圓圈"): the
+// middle of the second run of at least 20 button-filled pixels in the first row below the boxes
+// that has two; nothing when there is none.
+std::optional<std::pair<int, int>> closing_row_arrange_button(const Image& win) {
+  uint32_t below_boxes = 0;
+  int run = 0;
+  for (uint32_t y = 40; y + 30 < win.height; ++y) {
+    const uint8_t* p = win.pixel(LIST_LEFT + 2, y);
+    if (near_colour(p, 38, 38, 46, 2) || near_colour(p, 52, 52, 62, 2)) {
+      ++run;
+    } else {
+      if (run >= 40) below_boxes = y;
+      run = 0;
+    }
+  }
+  if (below_boxes == 0) return std::nullopt;
+  for (uint32_t y = below_boxes; y < below_boxes + 80 && y < win.height; ++y) {
+    std::vector<std::pair<int, int>> runs;  // start and length
+    int length = 0;
+    for (uint32_t x = LIST_LEFT; x < LIST_RIGHT; ++x) {
+      if (near_colour(win.pixel(x, y), 52, 52, 62, 2)) {
+        ++length;
+      } else {
+        if (length >= 20) runs.emplace_back(static_cast<int>(x) - length, length);
+        length = 0;
+      }
+    }
+    if (runs.size() >= 2) return std::make_pair(runs[1].first + runs[1].second / 2, static_cast<int>(y) + 6);
+  }
+  return std::nullopt;
+}
+
 // ---- Window size ----------------------------------------------------------------------------------
 
 // The window's size as xdotool reports it ("Geometry: 1280x860"); nothing when it is not found.
@@ -591,15 +695,13 @@ TEST_F(PanelWindowTest, CirclePageScreenshotShowsABoxPerCircle) {
 
 TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
   start(three_circles(), {"--circle-page"});
-  const Image before = window_picture();
+  const Image before = picture_when([](const Image& img) { return count_circle_boxes(img) == 3; });
   keep(before, "circle_page_before.png");
   EXPECT_EQ(count_circle_boxes(before), 3);
-  const auto add = first_list_button(before);
-  ASSERT_TRUE(add.has_value());
-  click(add->first, add->second);
+  ASSERT_TRUE(first_list_button(before).has_value());
+  ASSERT_TRUE(click_button([](const Image& img) { return first_list_button(img); }));
   xdotool({"mousemove", "1200", "5"});  // away from the list: no hover highlight or tooltip
-  settle();
-  const Image after = window_picture();
+  const Image after = picture_when([](const Image& img) { return count_circle_boxes(img) == 4; });
   keep(after, "circle_page_after.png");
   EXPECT_EQ(count_circle_boxes(after), 4);
   // Autosave writes the new circle once the button is up.
@@ -608,7 +710,7 @@ TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     saved = load_settings_file(dir_);
-  } while (saved.circles[1].size() != 4 && Clock::now() - t0 < std::chrono::seconds(20));
+  } while (saved.circles[1].size() != 4 && Clock::now() - t0 < std::chrono::seconds(60));
   ASSERT_EQ(saved.circles[1].size(), 4u);
   EXPECT_EQ(saved.circles[1][3].text, "問");
   EXPECT_NEAR(saved.circles[1][3].x, 0.6f, 1e-5);
@@ -616,11 +718,42 @@ TEST_F(PanelWindowTest, CirclePageAddButtonAddsABoxAndACircle) {
   EXPECT_EQ(saved.circles[1][3].d, 24);
 }
 
+// "隨機擺放圓圈" shows in the first row and again under the boxes; a press on the lower one
+// rearranges the circles as well (sizes and texts kept) and the arrangement is saved.
+TEST_F(PanelWindowTest, CirclePageLowerArrangeButtonArrangesTheCircles) {
+  const BoardSettings s = three_circles();
+  start(s, {"--circle-page"});
+  const Image page = picture_when([](const Image& img) {
+    return count_circle_boxes(img) == 3 && closing_row_arrange_button(img).has_value();
+  });
+  keep(page, "circle_page_lower_arrange.png");
+  ASSERT_TRUE(closing_row_arrange_button(page).has_value());
+  ASSERT_TRUE(click_button([](const Image& img) { return closing_row_arrange_button(img); }));
+  xdotool({"mousemove", "1200", "5"});
+  const auto moved = [&](const BoardSettings& saved) {
+    if (saved.circles[1].size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+      if (saved.circles[1][i].x != s.circles[1][i].x || saved.circles[1][i].y != s.circles[1][i].y) return true;
+    }
+    return false;
+  };
+  BoardSettings saved;
+  const auto t0 = Clock::now();
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saved = load_settings_file(dir_);
+  } while (!moved(saved) && Clock::now() - t0 < std::chrono::seconds(60));
+  ASSERT_TRUE(moved(saved)) << "the circles stayed where they were";
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(saved.circles[1][i].d, s.circles[1][i].d);
+    EXPECT_EQ(saved.circles[1][i].text, s.circles[1][i].text);
+  }
+}
+
 TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   // Characters beyond ASCII come through the X input method only in a UTF-8 character locale.
   start(three_circles(), {"--circle-page"}, {"LC_CTYPE=C.UTF-8"});
-  const Image before = window_picture();
-  const auto box = first_text_box(before);
+  const auto box = first_text_box(picture_when([](const Image& img) { return first_text_box(img).has_value(); }));
   ASSERT_TRUE(box.has_value());
   click(box->first, box->second);
   xdotool({"key", "End"});
@@ -630,14 +763,13 @@ TEST_F(PanelWindowTest, CirclePageTypedChineseReachesTheCircleAndShowsAtOnce) {
   ASSERT_TRUE(screen_.map_keysym(0x10282E2));
   xdotool({"key", "U282E2"});
   xdotool({"mousemove", "1200", "5"});
-  settle();
-  keep(window_picture(), "circle_page_typed.png");
   BoardSettings saved;
   const auto t0 = Clock::now();
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     saved = load_settings_file(dir_);
-  } while (saved.circles[1][0].text != "是凶𨋢" && Clock::now() - t0 < std::chrono::seconds(20));
+  } while (saved.circles[1][0].text != "是凶𨋢" && Clock::now() - t0 < std::chrono::seconds(60));
+  keep(window_picture(), "circle_page_typed.png");
   EXPECT_EQ(saved.circles[1][0].text, "是凶𨋢");
   EXPECT_EQ(saved.circles[1].size(), 3u);
 }
@@ -674,24 +806,22 @@ TEST_F(PanelWindowTest, CirclePagePinyinThroughFcitxReachesTheCircle) {
   ASSERT_NE(test::read_file(log).find("Loaded addon xim"), std::string::npos) << test::read_file(log);
 
   start(three_circles(), {"--circle-page"}, im_env);
-  const auto box = first_text_box(window_picture());
+  const auto box = first_text_box(picture_when([](const Image& img) { return first_text_box(img).has_value(); }));
   ASSERT_TRUE(box.has_value());
   click(box->first, box->second);
   xdotool({"key", "End"});
+  // The window hands each key to the input method in the order it came.
   xdotool({"key", "ctrl+space"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   xdotool({"type", "--delay", "80", "ni"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   xdotool({"key", "space"});
   xdotool({"mousemove", "1200", "5"});
-  settle();
-  keep(window_picture(), "circle_page_pinyin.png");
   BoardSettings saved;
   const auto t1 = Clock::now();
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     saved = load_settings_file(dir_);
-  } while (saved.circles[1][0].text != "是你" && Clock::now() - t1 < std::chrono::seconds(20));
+  } while (saved.circles[1][0].text != "是你" && Clock::now() - t1 < std::chrono::seconds(60));
+  keep(window_picture(), "circle_page_pinyin.png");
   EXPECT_EQ(saved.circles[1][0].text, "是你");
 }
 

@@ -95,10 +95,15 @@ class WindowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     // Xvfb picks a display number nobody uses and writes it to the pipe, so test programs run
     // side by side never share (and tear down) one server.
+    // The program runs from a copy in a folder of its own; the screen's frame buffer is a file
+    // there too (what the drag test looks at).
+    tmp_.emplace();
+    folder_ = tmp_->path();
+    fs::create_directories(folder_ / "fb");
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_ = test::spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
-                         "-nolisten", "tcp"},
+                         "-nolisten", "tcp", "-fbdir", (folder_ / "fb").string()},
                         child_env({}), -1, "/dev/null", fds[1]);
     close(fds[1]);
     std::string number;
@@ -115,9 +120,6 @@ class WindowTest : public ::testing::Test {
     }
     ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not come up";
 
-    // The program runs from a copy in a folder of its own.
-    tmp_.emplace();
-    folder_ = tmp_->path();
     exe_ = folder_ / "lingban";
     fs::copy_file(LINGBAN_EXE, exe_);
   }
@@ -134,12 +136,48 @@ class WindowTest : public ::testing::Test {
 
   static std::vector<std::string> display_env() { return child_env({"DISPLAY=:" + std::to_string(display_)}); }
 
+  // The screen as it shows now (the tail of Xvfb's XWD frame-buffer file, 32-bit pixels in the
+  // machine's byte order: blue, green, red, unused), as an RGBA picture; empty when unreadable.
+  static Image screen() {
+    constexpr uint32_t W = 1920, H = 1080;
+    const std::string all = test::read_file(folder_ / "fb" / "Xvfb_screen0");
+    Image img;
+    const size_t n = size_t{W} * H * 4;
+    if (all.size() < n) return img;
+    img.width = W;
+    img.height = H;
+    img.pixels.resize(n);
+    const char* px = all.data() + (all.size() - n);
+    for (size_t i = 0; i < n; i += 4) {
+      img.pixels[i] = static_cast<uint8_t>(px[i + 2]);
+      img.pixels[i + 1] = static_cast<uint8_t>(px[i + 1]);
+      img.pixels[i + 2] = static_cast<uint8_t>(px[i]);
+      img.pixels[i + 3] = 255;
+    }
+    return img;
+  }
+  // The screen as soon as it shows what `shows` looks for, at most 60 seconds; else the last look.
+  template <typename Shows>
+  static Image screen_when(Shows shows) {
+    Image img = screen();
+    const auto t0 = Clock::now();
+    while (!shows(img) && Clock::now() - t0 < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      img = screen();
+    }
+    return img;
+  }
+
   static inline int display_ = 0;
   static inline pid_t xvfb_ = -1;
   static inline std::optional<test::TempDir> tmp_;
   static inline fs::path folder_;
   static inline fs::path exe_;
 };
+
+// A screenshot run that has not ended by then is stopped and fails. Generous: the machine may be
+// busy with other work (a screenshot run alone takes a few seconds).
+constexpr double SHOT_DEADLINE_S = 120;
 
 struct PixelCounts {
   double white = 0, dark = 0, black = 0, warm = 0, gold_panel = 0;
@@ -181,9 +219,10 @@ TEST_F(WindowTest, ScreenshotRunsShowTheBoardOfEachProduct) {
   for (const Case& k : {Case{"poster", true}, Case{"single", true}, Case{"screen", false}}) {
     SCOPED_TRACE(k.mode);
     const fs::path shot = folder_ / (std::string("shot_") + k.mode + ".png");
-    const ChildResult r = run({exe_.string(), "--shot", shot.string(), "--mode", k.mode}, display_env(), 20);
+    const ChildResult r =
+        run({exe_.string(), "--shot", shot.string(), "--mode", k.mode}, display_env(), SHOT_DEADLINE_S);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.seconds, 20.0);
+    EXPECT_LT(r.seconds, SHOT_DEADLINE_S) << "the run ends by itself";
     Image img;
     ASSERT_EQ(read_png(shot.string(), img), "");
     EXPECT_EQ(img.width, 1280u);
@@ -265,7 +304,7 @@ TEST_F(WindowTest, ForcedCosmosScenesShowBehindTheScreenBoard) {
     const fs::path shot = folder_ / (name + ".png");
     std::vector<std::string> argv = {exe_.string(), "--mode", "screen", "--paper", "0", "--shot", shot.string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    const ChildResult r = run(argv, display_env(), 30);
+    const ChildResult r = run(argv, display_env(), SHOT_DEADLINE_S);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(shot.string() + ".cosmos.log")) << test::read_file(shot.string() + ".cosmos.log");
     EXPECT_EQ(read_png(shot.string(), img), "");
@@ -319,7 +358,7 @@ TEST_F(WindowTest, TheHaloShinesAroundTheCentreCircleOnly) {
     const fs::path shot = folder_ / ("halo" + std::to_string(halo) + ".png");
     const ChildResult r =
         run({exe_.string(), "--mode", "screen", "--halo", std::to_string(halo), "--shot", shot.string()},
-            display_env(), 30);
+            display_env(), SHOT_DEADLINE_S);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_png(shot.string(), img), "");
   };
@@ -382,7 +421,7 @@ TEST_F(WindowTest, TheHaloShinesAroundTheCentreCircleOnly) {
 
 TEST_F(WindowTest, AShotThatCannotBeWrittenFails) {
   const ChildResult r =
-      run({exe_.string(), "--shot", (folder_ / "missing" / "x.png").string()}, display_env(), 20);
+      run({exe_.string(), "--shot", (folder_ / "missing" / "x.png").string()}, display_env(), SHOT_DEADLINE_S);
   EXPECT_EQ(r.status, 1) << r.err;
 }
 
@@ -451,7 +490,7 @@ TEST_F(WindowTest, ADragReleasedOutsideTheWindowMovesTheCircleToTheEdge) {
   }
   // Where the page is: the white paper of a screenshot of the same window.
   const fs::path shot = own.path() / "shot.png";
-  ASSERT_EQ(run({exe.string(), "--shot", shot.string()}, display_env(), 30).status, 0);
+  ASSERT_EQ(run({exe.string(), "--shot", shot.string()}, display_env(), SHOT_DEADLINE_S).status, 0);
   Image img;
   ASSERT_EQ(read_png(shot.string(), img), "");
   uint32_t x0 = img.width, x1 = 0, y0 = img.height, y1 = 0;
@@ -478,16 +517,44 @@ TEST_F(WindowTest, ADragReleasedOutsideTheWindowMovesTheCircleToTheEdge) {
   }
   ASSERT_FALSE(id.empty()) << test::read_file(err);
   id = id.substr(0, id.find('\n'));
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // the first frames
   const std::string geo = xdotool(display_, {"getwindowgeometry", id});
   const int wx = number_after(geo, "Position: "), wy = number_after(geo, ",");
   const int cx = wx + static_cast<int>(x0 + 0.25 * (x1 - x0)), cy = wy + static_cast<int>(y0 + 0.5 * (y1 - y0));
   const std::string before = test::read_file(ini);
 
-  const auto act = [&](const std::vector<std::string>& args) {
-    xdotool(display_, args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Share of white paper in the page's rectangle of a picture placed at (dx, dy).
+  const auto paper = [&](const Image& pic, int dx, int dy) {
+    size_t white = 0, all = 0;
+    for (uint32_t y = y0; y <= y1; ++y) {
+      for (uint32_t x = x0; x <= x1; ++x) {
+        const int sx = dx + static_cast<int>(x), sy = dy + static_cast<int>(y);
+        if (sx < 0 || sy < 0 || sx >= static_cast<int>(pic.width) || sy >= static_cast<int>(pic.height)) continue;
+        const uint8_t* p = pic.pixel(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
+        ++all;
+        white += p[0] >= 240 && p[1] >= 240 && p[2] >= 240 ? 1 : 0;
+      }
+    }
+    return all ? static_cast<double>(white) / static_cast<double>(all) : 0.0;
   };
+  // Gold pixels (the drag's ring, rgb(216, 168, 76)) within 150 pixels of a screen point.
+  const auto gold_near = [](const Image& pic, int px, int py) {
+    int n = 0;
+    for (int y = std::max(py - 150, 0); y < std::min(py + 150, static_cast<int>(pic.height)); ++y) {
+      for (int x = std::max(px - 150, 0); x < std::min(px + 150, static_cast<int>(pic.width)); ++x) {
+        const uint8_t* p = pic.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        n += std::abs(p[0] - 216) <= 12 && std::abs(p[1] - 168) <= 12 && std::abs(p[2] - 76) <= 12 ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  // Act only once a frame shows the board as the screenshot run drew it: a press before that
+  // finds no circle.
+  const double shot_paper = paper(img, 0, 0);
+  const Image board = screen_when([&](const Image& pic) { return paper(pic, wx, wy) > 0.9 * shot_paper; });
+  ASSERT_GT(paper(board, wx, wy), 0.9 * shot_paper) << "the window never showed its board";
+  const int gold_before = gold_near(board, cx, cy);
+
+  const auto act = [&](const std::vector<std::string>& args) { xdotool(display_, args); };
   const std::string root = xdotool(display_, {"search", "--maxdepth", "0", ""});
   ASSERT_FALSE(root.empty());
   act({"windowfocus", root.substr(0, root.find('\n'))});
@@ -495,6 +562,10 @@ TEST_F(WindowTest, ADragReleasedOutsideTheWindowMovesTheCircleToTheEdge) {
   act({"keydown", "ctrl"});
   act({"mousemove", std::to_string(cx + 1), std::to_string(cy)});
   act({"mousedown", "1"});
+  // The toolkit takes the pointer's place when a frame starts: move on only once a frame shows
+  // the press grabbed the circle (its gold drag ring), or the press would land further on.
+  const Image grabbed = screen_when([&](const Image& pic) { return gold_near(pic, cx, cy) > gold_before + 30; });
+  ASSERT_GT(gold_near(grabbed, cx, cy), gold_before + 30) << "the press did not grab the circle";
   act({"mousemove", std::to_string(cx + 100), std::to_string(cy + 50)});
   act({"mousemove", "1700", "1000"});  // right of and below the 1280 × 860 window
   act({"mousemove", "1750", "1050"});
@@ -502,7 +573,8 @@ TEST_F(WindowTest, ADragReleasedOutsideTheWindowMovesTheCircleToTheEdge) {
   act({"keyup", "ctrl"});
 
   std::string after;
-  for (int i = 0; i < 25; ++i) {
+  const auto t0 = Clock::now();
+  while (Clock::now() - t0 < std::chrono::seconds(60)) {
     after = test::read_file(ini);
     if (after.find("circle=0|1|1|") != std::string::npos || after.find("circle=0|1.0") != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

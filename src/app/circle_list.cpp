@@ -125,8 +125,11 @@ void circle_box(App& app, Circle& c, size_t index, CircleListActions& actions) {
   ImGui::Dummy(ImVec2(box_max.x - top_left.x, box_max.y - top_left.y));
 }
 
-bool arrange_button(App& app) {
-  const bool pressed = widget::button(app.ui, "隨機擺放圓圈");
+// "隨機擺放圓圈" shows twice (the first row and the closing row): `id` tells the two apart, or a
+// press on the lower one would be taken for the other's and lost.
+bool arrange_button(App& app, const char* id) {
+  const std::string label = std::string("隨機擺放圓圈##") + id;
+  const bool pressed = widget::button(app.ui, label.c_str());
   widget::tooltip(app.ui, ARRANGE_TIP);
   return pressed;
 }
@@ -150,7 +153,7 @@ void draw_circle_list(App& app) {
   if (add_button(app, "＋ 新增")) actions.add = true;
   if (!circles.empty()) {
     ImGui::SameLine();
-    if (arrange_button(app)) actions.arrange = true;
+    if (arrange_button(app, "first-row")) actions.arrange = true;
   }
 
   if (circles.empty()) {
@@ -159,7 +162,7 @@ void draw_circle_list(App& app) {
     for (size_t i = 0; i < circles.size(); ++i) circle_box(app, circles[i], i, actions);
     if (add_button(app, "＋ 新增圓圈")) actions.add = true;
     ImGui::SameLine();
-    if (arrange_button(app)) actions.arrange = true;
+    if (arrange_button(app, "closing-row")) actions.arrange = true;
     widget::coloured_text(app.ui, COLOUR_GRAY_TEXT, "圈裡寫過的字，盤面上不會再出現", true);
   }
 

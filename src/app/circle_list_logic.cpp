@@ -6,6 +6,7 @@
 
 #include "gen/split_mix.h"
 #include "layout/circle_arrange.h"
+#include "layout/layout_params.h"
 
 namespace lingban {
 
@@ -53,10 +54,8 @@ uint64_t arrange_clock_ns() {
   return ns < 0 ? 1 : static_cast<uint64_t>(ns);
 }
 
-std::string arrange_status(int pattern) {
-  const char* name =
-      pattern >= 0 && pattern < ARRANGE_PATTERN_COUNT ? ARRANGE_PATTERN_NAMES[static_cast<size_t>(pattern)] : "";
-  return std::string("隨機擺放圓圈：") + name + "（再按一次換一種）";
+std::string arrange_status(int pattern, float w, float h) {
+  return std::string("隨機擺放圓圈：") + arranged_pattern_name(pattern, w, h) + "（再按一次換一種）";
 }
 
 std::string arrange_refused_status(size_t circle_count) {
@@ -75,7 +74,8 @@ std::optional<int> arrange_circles_now(BoardSettings& s, CircleSelection& select
   if (!pattern) return std::nullopt;
   last = pattern;
   selection.index.reset();
-  status = arrange_status(*pattern);
+  const LayoutParams area = build_layout_params(s, s.mode);
+  status = arrange_status(*pattern, area.page_w, area.page_h);
   return pattern;
 }
 

@@ -35,8 +35,9 @@ uint64_t arrange_seed(uint64_t t);
 // The clock reading for arrange_seed: nanoseconds since 1970, 1 when the clock is before 1970.
 uint64_t arrange_clock_ns();
 
-// The status line after an arrangement: "隨機擺放圓圈：{name}（再按一次換一種）".
-std::string arrange_status(int pattern);
+// The status line after an arrangement on a board area of w × h: "隨機擺放圓圈：{name}（再按一次換
+// 一種）", the name as arranged_pattern_name gives it (two rows are "左右兩排" on a wide area).
+std::string arrange_status(int pattern, float w, float h);
 
 // The status line when the list is too long to arrange (more than ARRANGE_MAX_CIRCLES circles):
 // "隨機擺放圓圈：圓圈有 {n} 個，超過 200 個就不自動擺放，圓圈照原樣".

@@ -140,6 +140,14 @@ std::vector<std::pair<float, float>> dash_segments(float length) {
   return segs;
 }
 
+std::optional<size_t> circle_at(const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines,
+                                Vec2 pointer, float point) {
+  for (size_t i = outlines.size(); i-- > 0;) {
+    if (dist(on_screen(outlines[i], page, scale), pointer) <= outlines[i].r * scale + 4.0f * point) return i;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // Not dragging yet: over a circle with Ctrl held, the open hand; a press there grabs it.
@@ -149,15 +157,8 @@ DragOutcome hover_or_grab(const BoardSettings& s, CircleDrag& drag, const ViewRe
   if (!in.pos || !inside(page, *in.pos)) return out;
   const int p = profile_index(s);
   const std::vector<Circle>& circles = s.circles[static_cast<size_t>(p)];
-  std::optional<size_t> hit;
-  for (size_t i = outlines.size(); i-- > 0;) {
-    const Vec2 c = on_screen(outlines[i], page, scale);
-    if (dist(c, *in.pos) <= outlines[i].r * scale + 4.0f * u) {
-      hit = i;
-      break;
-    }
-  }
-  if (!hit || !in.ctrl) return out;
+  const std::optional<size_t> hit = circle_at(page, scale, outlines, *in.pos, u);
+  if (!hit || !(in.ctrl || in.plain)) return out;
   out.cursor = CursorShape::OpenHand;
   if (in.pressed && *hit < circles.size()) {
     const Vec2 c = on_screen(outlines[*hit], page, scale);
@@ -266,6 +267,12 @@ void keep_selection_in_profile(CircleSelection& selection, const BoardSettings& 
     selection.index.reset();
     selection.profile = profile;
   }
+}
+
+bool place_on_empty_board(BoardSettings& s, const CircleSelection& selection, const ViewRect& page, float scale,
+                          const std::vector<CircleOutline>& outlines, Vec2 pointer, float point) {
+  if (circle_at(page, scale, outlines, pointer, point)) return false;
+  return place_selected_circle(s, selection, page, pointer);
 }
 
 bool place_selected_circle(BoardSettings& s, const CircleSelection& selection, const ViewRect& page, Vec2 pointer) {

@@ -93,7 +93,8 @@ std::string texture_key(std::string_view board_key, uint32_t w, uint32_t h);
 
 // ---- Circle dragging ---------------------------------------------------------------------------
 
-// A drag of one custom circle, from Ctrl + press on it to the release of the left button.
+// A drag of one custom circle, from Ctrl + press on it (a plain press on the circle page) to the
+// release of the left button.
 struct CircleDrag {
   bool dragging = false;
   int profile = 0;       // BoardProfile of the dragged circle
@@ -116,6 +117,7 @@ struct PointerInput {
   bool pressed = false;     // primary button went down this frame
   bool down = false;        // primary button is held
   float point = 1;          // toolkit units per point (positions are in toolkit units)
+  bool plain = false;       // the circle page: a press on a circle grabs it without Ctrl
 };
 
 struct Rgba {
@@ -155,6 +157,18 @@ DragOutcome drag_circles_step(BoardSettings& s, CircleDrag& drag, const ViewRect
 // the selected index is past the end of that profile's circle list, the selection is dropped and
 // moves to the current profile.
 void keep_selection_in_profile(CircleSelection& selection, const BoardSettings& s);
+
+// The circle under the pointer (on-screen positions, `point` toolkit units per point): the last in
+// the outline list whose on-screen disc, grown by 4 points, holds the pointer.
+std::optional<size_t> circle_at(const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines,
+                                Vec2 pointer, float point);
+
+// A press on the circle page's board: on empty board the circle selected for placing
+// ("點圖擺放") goes under the pointer (place_selected_circle); a press on a circle leaves the
+// selected one where it is, as that press grabs the circle under the pointer instead
+// (drag_circles_step with `plain`). Returns whether the selected circle was placed.
+bool place_on_empty_board(BoardSettings& s, const CircleSelection& selection, const ViewRect& page, float scale,
+                          const std::vector<CircleOutline>& outlines, Vec2 pointer, float point);
 
 // Click-to-place on the circle page: the selected circle of the current profile gets its centre
 // at the pointer, as fractions of the page (0..1, clamped). False, nothing changed, without a

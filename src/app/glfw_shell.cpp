@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/key_queue.h"
 #include "app/ui_fonts.h"
 #include "app/window_look.h"
 #include "raster/image.h"
@@ -22,11 +23,18 @@ void on_cursor_pos(GLFWwindow* w, double, double) { shell_of(w)->note_event(); }
 void on_mouse_button(GLFWwindow* w, int, int, int) { shell_of(w)->note_event(); }
 void on_scroll(GLFWwindow* w, double, double) { shell_of(w)->note_event(); }
 void on_key(GLFWwindow* w, int key, int, int action, int) {
-  if (action == GLFW_PRESS) shell_of(w)->note_key_down(key);
-  shell_of(w)->note_event();
+  GlfwShell* s = shell_of(w);
+  if (action == GLFW_PRESS) {
+    s->note_key_down(key);
+    s->queue_key({KeyEvent::Press, key, 0});
+  } else if (action == GLFW_RELEASE) {
+    s->queue_key({KeyEvent::Release, key, 0});
+  }
+  s->note_event();
 }
 void on_char(GLFWwindow* w, unsigned int c) {
   GlfwShell* s = shell_of(w);
+  s->queue_key({KeyEvent::Character, 0, c});
   s->note_event();
   // Typed text (an input method's commits too) must be in the font atlas before it is shown.
   if (s->fonts()) s->fonts()->note_code_point(c);
@@ -94,6 +102,16 @@ GlfwShell::GlfwShell(GLFWwindow* window, UiFonts* fonts) : window_(window), font
   glfwSetWindowSizeCallback(window_, on_size);
   glfwSetWindowRefreshCallback(window_, on_refresh);
   glfwSetWindowContentScaleCallback(window_, on_scale);
+}
+
+void GlfwShell::take_keyboard_from_toolkit() {
+  glfwSetKeyCallback(window_, on_key);
+  glfwSetCharCallback(window_, on_char);
+}
+
+void GlfwShell::give_keys_to_toolkit_for_frame() {
+  give_keys_to_toolkit(keys_.take_frame(), ImGui::GetIO());
+  if (!keys_.empty()) request_repaint();  // the rest in the next frames
 }
 
 GlfwShell::~GlfwShell() {

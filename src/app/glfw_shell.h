@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/key_queue.h"
 #include "app/shell.h"
 #include "platform/error_text.h"
 
@@ -67,6 +68,13 @@ class GlfwShell final : public Shell {
   bool hold_oversized_window();
   // Called when a frame starts: forgets the requests it serves.
   void begin_frame();
+  // Once the toolkit's GLFW layer has installed its callbacks: keys and typed characters come
+  // here instead and reach the toolkit through the key queue (key_queue.h), so that a press and
+  // release within one frame both count. Mouse and focus stay with the toolkit's layer.
+  void take_keyboard_from_toolkit();
+  // Before the toolkit's frame: this frame's share of the queued keys and characters; asks for
+  // another frame while some wait.
+  void give_keys_to_toolkit_for_frame();
   // After the toolkit drew the frame into the back buffer: takes the requested picture.
   // Returns true when a picture was taken this frame.
   bool after_render(const std::optional<std::string>& path, bool& written);
@@ -78,6 +86,8 @@ class GlfwShell final : public Shell {
   // A key went down (kept for the next frame).
   void note_key_down(int key) { keys_pending_.push_back(key); }
   void note_focus_gained() { focus_gained_ = true; }
+  // A key press or release or a typed character, in the order they came, for the toolkit.
+  void queue_key(const KeyEvent& e) { keys_.push(e); }
   // The pointer entered (true) or left (false) the window.
   void note_pointer(bool inside) { pointer_inside_ = inside ? 1 : 0; }
   UiFonts* fonts() { return fonts_; }
@@ -94,6 +104,7 @@ class GlfwShell final : public Shell {
   int pointer_inside_ = -1;  // -1 until the first enter or leave: then the window system is asked
   std::vector<int> keys_pending_, keys_this_frame_;
   bool focus_gained_ = false;
+  KeyQueue keys_;
   GLFWcursor* cursors_[8] = {};
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   uint64_t frames_ = 0;

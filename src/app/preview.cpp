@@ -43,7 +43,7 @@ bool refresh_texture(App& app, PreviewCache& cache, uint32_t w, uint32_t h) {
 }
 
 bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines,
-                  bool pointer_allowed) {
+                  bool pointer_allowed, bool plain) {
   const ImGuiIO& io = ImGui::GetIO();
   PointerInput in;
   if (ImGui::IsMousePosValid()) {
@@ -59,6 +59,7 @@ bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector
   in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
   in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
   in.point = ui_scale();
+  in.plain = plain;
   const DragOutcome out = drag_circles_step(app.settings, app.drag, page, scale, outlines, in);
   if (!out.shapes.empty()) draw_shapes(ImGui::GetForegroundDrawList(), out.shapes);
   return apply_drag_outcome(app, out);
@@ -66,16 +67,16 @@ bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector
 
 namespace {
 
-// Circle page: clicking or dragging on the page places the selected circle there.
-void place_on_click(App& app, const ViewRect& page) {
+// Circle page: a click on empty board places the selected circle there (a press on a circle
+// grabs that circle instead, and a drag moves only the circle it grabbed).
+void place_on_click(App& app, const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines) {
   ImGui::SetCursorScreenPos(ImVec2(page.x, page.y));
   ImGui::InvisibleButton("##page", ImVec2(page.w, page.h));
   if (ImGui::IsItemHovered() && app.shell) app.shell->set_cursor(CursorShape::Crosshair);
-  const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-  const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-  if (!clicked && !dragged) return;
+  if (!ImGui::IsItemClicked(ImGuiMouseButton_Left)) return;
   const ImVec2 m = ImGui::GetIO().MousePos;
-  if (place_selected_circle(app.settings, app.selection, page, Vec2{m.x, m.y}) && app.shell) {
+  if (place_on_empty_board(app.settings, app.selection, page, scale, outlines, Vec2{m.x, m.y}, ui_scale()) &&
+      app.shell) {
     app.shell->request_repaint();
   }
 }
@@ -132,10 +133,12 @@ void paint_board_view(App& app, const ViewRect& target, bool circle_page) {
 
   // 1. The circle-page selection belongs to one profile.
   keep_selection_in_profile(app.selection, app.settings);
-  // 2. Circle page: clicking or dragging on the page places the selected circle.
-  if (circle_page) place_on_click(app, page);
-  // 3. Ctrl + left button drags circles.
-  if (view_takes_drags(circle_page, app.circle_page_open)) drag_circles(app, page, s, board.circle_outlines, hovered);
+  // 2. Circle page: a click on empty board places the selected circle.
+  if (circle_page) place_on_click(app, page, s, board.circle_outlines);
+  // 3. Ctrl + left button drags circles; on the circle page the left button alone does.
+  if (view_takes_drags(circle_page, app.circle_page_open)) {
+    drag_circles(app, page, s, board.circle_outlines, hovered, circle_page);
+  }
   // 4–5. A one-point frame and the board image.
   draw_board_image(app, dl, *fit, circle_page);
   // 6. The selected circle on the circle page.

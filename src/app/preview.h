@@ -25,8 +25,8 @@ bool refresh_texture(App& app, PreviewCache& cache, uint32_t w, uint32_t h);
 void paint_board_view(App& app, const ViewRect& target, bool circle_page);
 
 // One frame of circle dragging over a page; the feedback goes to the foreground layer. True when
-// a drop changed the settings.
+// a drop changed the settings. `plain`: a press on a circle grabs it without Ctrl (the circle page).
 bool drag_circles(App& app, const ViewRect& page, float scale, const std::vector<CircleOutline>& outlines,
-                  bool pointer_allowed);
+                  bool pointer_allowed, bool plain = false);
 
 }  // namespace lingban

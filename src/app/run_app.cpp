@@ -164,6 +164,7 @@ void start_app(App& app, const StartOptions& opts) {
 // "?" ever reaches the screen.
 void draw_frame(GLFWwindow* window, GlfwShell& shell, UiFonts& fonts, App& app) {
   shell.begin_frame();
+  shell.give_keys_to_toolkit_for_frame();
   for (int pass = 0; pass < 3; ++pass) {
     if (fonts.needs_rebuild()) fonts.rebuild();
     ImGui_ImplOpenGL3_NewFrame();
@@ -197,6 +198,7 @@ void draw_frame(GLFWwindow* window, GlfwShell& shell, UiFonts& fonts, App& app) 
 int run_window(GLFWwindow* window, UiFonts& fonts, const StartOptions& opts) {
   GlfwShell shell(window, &fonts);  // before the toolkit's callbacks, which chain to these
   ImGui_ImplGlfw_InitForOpenGL(window, true);
+  shell.take_keyboard_from_toolkit();
   ImGui_ImplOpenGL3_Init("#version 330 core");
 
   App app;

@@ -233,6 +233,12 @@ std::vector<Vec2> pattern_positions(int pattern, const Frame& f, const Draw& dr,
 
 }  // namespace
 
+const char* arranged_pattern_name(int pattern, float w, float h) {
+  if (pattern < 0 || pattern >= ARRANGE_PATTERN_COUNT) return "";
+  if (pattern == ARRANGE_TWO_ROWS && w > h) return "左右兩排";
+  return ARRANGE_PATTERN_NAMES[static_cast<size_t>(pattern)];
+}
+
 ArrangeArea arrange_area(const LayoutParams& p, float rmax) {
   ArrangeArea area;
   area.w = p.page_w;

@@ -28,6 +28,12 @@ inline constexpr int ARRANGE_PATTERN_COUNT = 7;
 inline constexpr std::array<const char*, ARRANGE_PATTERN_COUNT> ARRANGE_PATTERN_NAMES = {
     "環繞一圈", "內外雙環", "向日葵螺旋", "方框", "十字", "上下兩排", "左右對稱"};
 
+// The name of a pattern as the window shows it after a press, for a board area of w × h: the
+// table's name, except for the two rows, which stand left and right of the centre on a wide area
+// (columns, "左右兩排") and above and below it otherwise ("上下兩排"). "" for a number past the
+// table.
+const char* arranged_pattern_name(int pattern, float w, float h);
+
 // What the circles must keep clear of, in layout units.
 struct ArrangeArea {
   float w = 0, h = 0;     // board area
