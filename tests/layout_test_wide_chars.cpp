@@ -56,7 +56,7 @@ const Reader READERS[] = {
     {"word links", [](std::string_view t) { return words_text(collect_link_words(WordLibrary{}, t)); }},
     {"corner", [](std::string_view t) { return corner_character(t); }},
     {"settings file circle", circle_text_read_back},
-    {"--circle", [](std::string_view t) { return parse_circle_list("0.5,0.5,30," + std::string(t)).at(0).text; }},
+    {"--circle", [](std::string_view t) { return parse_circle_list("0.5,0.5,30," + std::string(t)).circles.at(0).text; }},
     {"circle placements", circle_placements},
 };
 
