@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "selftest/checks.h"
 #include "selftest/selftest.h"
 #include "test_support.h"
 
