@@ -26,7 +26,10 @@ export FONTCONFIG_FILE=$empty_fc
 fonts=${LINGBAN_TEST_FONTS:-"/usr/share/fonts/truetype/arphic/ukai.ttc /usr/share/fonts/truetype/arphic/uming.ttc
   /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc
   /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf
+  /usr/share/fonts/truetype/cns11643/TW-Kai-Ext-B-98_1.ttf /usr/share/fonts/truetype/cns11643/TW-Kai-Plus-98_1.ttf
+  /usr/share/fonts/truetype/cns11643/TW-Sung-98_1.ttf /usr/share/fonts/truetype/cns11643/TW-Sung-Ext-B-98_1.ttf
+  /usr/share/fonts/truetype/cns11643/TW-Sung-Plus-98_1.ttf"}
 
 (
   flock 9
