@@ -311,7 +311,7 @@ TEST_F(FullscreenWindow, ASittingRecordsWhatThePointerRestsOnAndAKillLosesAtMost
         got = recorded_text(test::read_file(f));
         if (got == want) return got;
       }
-      sleep_s(0.1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return got;
   };
