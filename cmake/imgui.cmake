@@ -17,10 +17,28 @@ if(NOT EXISTS "${imgui_src}/imgui.h")
 endif()
 message(STATUS "Dear ImGui from ${imgui_src}")
 
+# 1.86's OpenGL loader fills a table of 53 function pointers from a list of 54 names, so the last
+# one is written past the table (found by UndefinedBehaviorSanitizer; 1.87 made the table fit).
+# The backend is compiled from a copy beside a copy of its loader whose table has one slot per
+# name: the backend includes the loader from its own folder, so both are copied.
+set(imgui_backend_dir ${CMAKE_BINARY_DIR}/imgui-backend)
+file(READ ${imgui_src}/backends/imgui_impl_opengl3_loader.h imgui_loader)
+string(REGEX MATCH "proc_names\\[\\] = {[^}]*}" imgui_loader_names "${imgui_loader}")
+string(REGEX MATCHALL "\"gl[A-Za-z0-9]*\"" imgui_loader_names "${imgui_loader_names}")
+list(LENGTH imgui_loader_names imgui_loader_count)
+if(imgui_loader_count EQUAL 0)
+  message(FATAL_ERROR "Dear ImGui's OpenGL loader: no function names found")
+endif()
+string(REGEX REPLACE "GL3WglProc ptr\\[[0-9]+\\];" "GL3WglProc ptr[${imgui_loader_count}];" imgui_loader "${imgui_loader}")
+file(WRITE ${imgui_backend_dir}/imgui_impl_opengl3_loader.h.new "${imgui_loader}")
+configure_file(${imgui_backend_dir}/imgui_impl_opengl3_loader.h.new ${imgui_backend_dir}/imgui_impl_opengl3_loader.h COPYONLY)
+configure_file(${imgui_src}/backends/imgui_impl_opengl3.cpp ${imgui_backend_dir}/imgui_impl_opengl3.cpp COPYONLY)
+configure_file(${imgui_src}/backends/imgui_impl_opengl3.h ${imgui_backend_dir}/imgui_impl_opengl3.h COPYONLY)
+
 add_library(lingban_imgui STATIC
   ${imgui_src}/imgui.cpp ${imgui_src}/imgui_draw.cpp ${imgui_src}/imgui_tables.cpp
   ${imgui_src}/imgui_widgets.cpp ${imgui_src}/backends/imgui_impl_glfw.cpp
-  ${imgui_src}/backends/imgui_impl_opengl3.cpp ${imgui_src}/misc/cpp/imgui_stdlib.cpp
+  ${imgui_backend_dir}/imgui_impl_opengl3.cpp ${imgui_src}/misc/cpp/imgui_stdlib.cpp
   ${imgui_src}/misc/freetype/imgui_freetype.cpp)
 # The configuration every file that includes imgui.h must see as the library does. Defined empty,
 # as imconfig.h would define them, so a source folder whose imconfig.h already holds them agrees.

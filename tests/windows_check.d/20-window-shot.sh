@@ -2,9 +2,10 @@
 # The window of the Windows program under Wine on a virtual display (Xvfb, Mesa's OpenGL through
 # Wine's opengl32): `lingban.exe --shot` opens it, draws the panel and the board with the test
 # prefix's Chinese fonts, saves the window as a PNG and closes. The picture must be the window's
-# full size, the same size as the Linux program's picture of the same start on the same display
-# (their pixel difference is printed: the seed of a window's board is new at every start). The
-# pictures stay in BUILD_DIR/window-check/ to be looked at. On the same display, the system's save
+# full size, the same size as the Linux program's picture of the same start (the same seed) on
+# the same display, and the same picture but for a few pixels (at most
+# LINGBAN_WINDOW_MAX_PIXELS_PERMILLE per mille, default 5: antialiased edges and the status
+# line's folder names may differ). The pictures stay in BUILD_DIR/window-check/ to be looked at. On the same display, the system's save
 # dialog is opened, answered and cancelled (the NativeSaveDialog tests, which need a display).
 # Usage: 20-window-shot.sh BUILD_DIR WINEPREFIX   (LINUX_BUILD: the Linux build, default build/asan)
 set -euo pipefail
@@ -14,6 +15,8 @@ prefix=${2:?usage: 20-window-shot.sh BUILD_DIR WINEPREFIX}
 linux_build=${LINUX_BUILD:-build/asan}
 [[ $linux_build = /* ]] || linux_build=$root/$linux_build
 out=$build/window-check
+seed=20261215
+max_permille=${LINGBAN_WINDOW_MAX_PIXELS_PERMILLE:-5}
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -38,7 +41,7 @@ display=:$(tr -d '\n' <"$out/display")
 # The Windows program: its files in the test prefix's %APPDATA% (a fresh start of the window).
 status=0
 DISPLAY=$display timeout 300 "$root/tests/wine_run.sh" "$prefix" "$build/lingban.exe" --mode poster \
-  --shot "Z:${out//\//\\}\\windows.png" >"$out/windows.log" 2>&1 || status=$?
+  --seed "$seed" --shot "Z:${out//\//\\}\\windows.png" >"$out/windows.log" 2>&1 || status=$?
 [[ $status == 0 ]] || fail "lingban.exe --shot exited $status: $(tail -3 "$out/windows.log")"
 [[ -s $out/windows.png ]] || fail "lingban.exe --shot wrote no picture"
 [[ $(head -c 8 "$out/windows.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
@@ -52,14 +55,20 @@ if [[ -x $linux_build/lingban && -x $linux_build/tests/lingban_image_diff ]]; th
   home=$out/linux-home
   mkdir -p "$home"
   DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-    timeout 300 "$linux_build/lingban" --mode poster --shot "$out/linux.png" >"$out/linux.log" 2>&1 ||
+    timeout 300 "$linux_build/lingban" --mode poster --seed "$seed" --shot "$out/linux.png" >"$out/linux.log" 2>&1 ||
     fail "the Linux program's --shot failed: $(tail -3 "$out/linux.log")"
   linux_size=$(size "$out/linux.png")
   [[ $win_size == "$linux_size" ]] || fail "the Windows window is $win_size, the Linux one $linux_size"
   diff_status=0
   diff_text=$("$linux_build/tests/lingban_image_diff" "$out/linux.png" "$out/windows.png") || diff_status=$?
   [[ $diff_status != 2 ]] || fail "the pictures cannot be compared: $diff_text"
-  echo "window check: against the Linux window ($linux_size): $diff_text"
+  echo "window check: against the Linux window ($linux_size, seed $seed): $diff_text"
+  if [[ $diff_status == 1 ]]; then
+    read -r differing total < <(sed -n 's/^differ: \([0-9]*\) of \([0-9]*\) pixels.*/\1 \2/p' <<<"$diff_text")
+    [[ -n ${differing:-} ]] || fail "cannot read the difference: $diff_text"
+    (( differing * 1000 <= total * max_permille )) ||
+      fail "the Windows window differs from the Linux one in more than $max_permille per mille of its pixels"
+  fi
 fi
 
 # The save dialog's tests, which the core tests skip for want of a display.
