@@ -213,6 +213,74 @@ TEST(CircleListArrange, AListPastTheCapIsLeftAsItIsAndTheStatusSaysSo) {
 
 // ---- One frame's buttons ---------------------------------------------------------------------------
 
+// ---- Answer presets -------------------------------------------------------------------------------
+
+std::vector<std::string> texts_of(const std::vector<Circle>& circles) {
+  std::vector<std::string> out;
+  for (const Circle& c : circles) out.push_back(c.text);
+  return out;
+}
+
+TEST(CircleListPresets, AddTheMissingTextsArrangedInOnePressAndNothingTwice) {
+  using V = std::vector<std::string>;
+  struct Case {
+    int preset;
+    std::vector<Circle> before;
+    V added;
+    V texts_after;
+  };
+  const Case cases[] = {
+      {0, {}, {"是", "否"}, {"是", "否"}},
+      {1, {}, {"吉", "凶"}, {"吉", "凶"}},
+      {2, {}, {"是", "否", "吉", "凶"}, {"是", "否", "吉", "凶"}},
+      {2, {Circle{0.5f, 0.5f, 30, "否"}, Circle{0.2f, 0.2f, 30, "問"}}, {"是", "吉", "凶"}, {"否", "問", "是", "吉", "凶"}},
+      {0, {Circle{0.5f, 0.5f, 30, "是"}, Circle{0.2f, 0.2f, 30, "否"}}, {}, {"是", "否"}},
+  };
+  for (const Case& c : cases) {
+    BoardSettings s = single_sheet(c.before);
+    CircleSelection sel;
+    std::optional<int> last;
+    std::string status;
+    const V added = add_answer_preset(s, sel, last, status, c.preset, 12345);
+    EXPECT_EQ(added, c.added) << c.preset;
+    EXPECT_EQ(texts_of(s.circles[1]), c.texts_after) << c.preset;
+    if (c.added.empty()) {
+      EXPECT_EQ(status, std::string("答案圓圈") + answer_preset_label(c.preset) + "都已經有了，沒有重複加");
+      EXPECT_EQ(last, std::nullopt) << "nothing added, nothing arranged";
+      EXPECT_EQ(s.circles[1], c.before);
+      continue;
+    }
+    ASSERT_TRUE(last.has_value()) << "arranged in the same press";
+    std::string joined;
+    for (const std::string& t : c.added) joined += (joined.empty() ? "" : "、") + t;
+    EXPECT_EQ(status, "加上答案圓圈：" + joined + "（已用「" +
+                          std::string(ARRANGE_PATTERN_NAMES[static_cast<size_t>(*last)]) + "」擺好）");
+    // Placed as one "隨機擺放圓圈" press at the same clock reading places the list with the
+    // texts appended, and so moved off the add rule's row.
+    BoardSettings unarranged = single_sheet(c.before);
+    for (const std::string& t : c.added) {
+      Circle n = next_circle(unarranged.circles[1]);
+      n.text = t;
+      unarranged.circles[1].push_back(n);
+    }
+    BoardSettings arranged = unarranged;
+    CircleSelection sel2;
+    std::optional<int> last2;
+    std::string status2;
+    EXPECT_EQ(arrange_circles_now(arranged, sel2, last2, status2, 12345), last) << c.preset;
+    EXPECT_EQ(s.circles[1], arranged.circles[1]) << c.preset;
+    EXPECT_NE(s.circles[1], unarranged.circles[1]) << c.preset;
+
+    // A second press adds nothing.
+    const std::vector<Circle> once = s.circles[1];
+    EXPECT_TRUE(add_answer_preset(s, sel, last, status, c.preset, 999).empty());
+    EXPECT_EQ(s.circles[1], once);
+  }
+  EXPECT_STREQ(answer_preset_label(0), "是／否");
+  EXPECT_STREQ(answer_preset_label(1), "吉／凶");
+  EXPECT_STREQ(answer_preset_label(2), "是／否／吉／凶");
+}
+
 TEST(CircleListActions, DeleteArrangeAndAddPressedTogetherRunInThatOrder) {
   const std::vector<Circle> three = {Circle{0.1f, 0.1f, 20, "是"}, Circle{0.5f, 0.1f, 24, "否"},
                                      Circle{0.9f, 0.1f, 28, "吉"}};

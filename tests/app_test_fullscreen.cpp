@@ -68,12 +68,15 @@ struct FullscreenApp : ::testing::Test {
   test::RecordingShell shell;
   App app;
   int builds = 0;
+  uint32_t built_w = 0, built_h = 0;  // the screen size of the last board built
   void SetUp() override {
     app.config_folder = dir.path();
     app.shell = &shell;
     // A board of one placement whose character and size tell which settings built it.
     app.builder = [this](const BoardSettings& s, const WordLibrary&, const FontHandle&) {
       ++builds;
+      built_w = s.screen_w;
+      built_h = s.screen_h;
       Board b;
       b.page_w = 1280;
       b.page_h = 800;
@@ -129,6 +132,100 @@ TEST_F(FullscreenApp, KeysOfOneFrameRegenerateOnceAndTheNewSeedIsSavedAfterLeavi
   EXPECT_TRUE(autosave(app, false)) << "the changes go through autosave like any other";
   EXPECT_EQ(app.saved.seed, app.settings.seed);
   EXPECT_EQ(load_settings_file(dir.path()).screen_px, app.settings.screen_px);
+}
+
+// ---- The monitor of the view --------------------------------------------------------------------------
+
+// A laptop panel (primary) and a projector to its right, and a TV above them.
+const std::vector<MonitorInfo> THREE_MONITORS = {
+    {0, 0, 1366, 768, 310}, {1366, 0, 1920, 1080, 0}, {0, -2160, 3840, 2160, 1200}};
+
+TEST(FullscreenMonitor, TheChosenNumberCountsFromOneAndPastTheListGivesThePrimary) {
+  struct Case {
+    std::vector<MonitorInfo> monitors;
+    int number;
+    int cx, cy;  // the window's centre
+    size_t index;
+    std::string message;
+  };
+  const std::string past5 = "沒有第 5 台螢幕（只有 3 台），全螢幕開在主螢幕上";
+  const Case cases[] = {
+      {THREE_MONITORS, 1, 2000, 500, 0, ""},
+      {THREE_MONITORS, 2, 100, 100, 1, ""},
+      {THREE_MONITORS, 3, 100, 100, 2, ""},
+      {THREE_MONITORS, 5, 2000, 500, 0, past5},
+      {THREE_MONITORS, -1, 2000, 500, 0, "沒有第 -1 台螢幕（只有 3 台），全螢幕開在主螢幕上"},
+      // No choice: the monitor holding the window's centre (edges: left and top inside).
+      {THREE_MONITORS, 0, 2000, 500, 1, ""},
+      {THREE_MONITORS, 0, 1366, 0, 1, ""},
+      {THREE_MONITORS, 0, 1365, 767, 0, ""},
+      {THREE_MONITORS, 0, 10, -10, 2, ""},
+      {THREE_MONITORS, 0, 9000, 9000, 0, ""},  // off every monitor: the primary
+      {{{0, 0, 1920, 1080, 0}}, 2, 10, 10, 0, "沒有第 2 台螢幕（只有 1 台），全螢幕開在主螢幕上"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<MonitorPick> pick = pick_monitor(c.monitors, c.number, c.cx, c.cy);
+    ASSERT_TRUE(pick.has_value()) << c.number;
+    EXPECT_EQ(pick->index, c.index) << c.number << " at " << c.cx << "," << c.cy;
+    EXPECT_EQ(pick->message, c.message) << c.number;
+  }
+  EXPECT_FALSE(pick_monitor({}, 1, 0, 0).has_value());
+  EXPECT_FALSE(offers_monitor_choice({}));
+  EXPECT_FALSE(offers_monitor_choice({THREE_MONITORS[0]}));
+  EXPECT_TRUE(offers_monitor_choice({THREE_MONITORS[0], THREE_MONITORS[1]}));
+  EXPECT_EQ(monitor_choice_label(THREE_MONITORS, 0), "自動（視窗所在的螢幕）");
+  EXPECT_EQ(monitor_choice_label(THREE_MONITORS, 1), "第 1 台 1366×768（主螢幕）");
+  EXPECT_EQ(monitor_choice_label(THREE_MONITORS, 3), "第 3 台 3840×2160");
+}
+
+TEST_F(FullscreenApp, TheBoardIsBuiltForTheChosenMonitorsSize) {
+  app.settings.screen_w = 1366;
+  app.settings.screen_h = 768;
+  shell.monitor_list = THREE_MONITORS;
+  app.fullscreen_monitor = 2;
+  enter_fullscreen(app, 0);
+  EXPECT_EQ(shell.chosen_monitors, (std::vector<std::optional<size_t>>{1}));
+  EXPECT_EQ(shell.fullscreen_calls, std::vector<bool>{true});
+  EXPECT_EQ(built_w, 1920u);
+  EXPECT_EQ(built_h, 1080u);
+  ASSERT_TRUE(app.fullscreen.has_value());
+  EXPECT_EQ(app.fullscreen->board, app.board);
+  leave_fullscreen(app);
+
+  // A number past the list: the primary monitor, and the status line says so.
+  app.fullscreen_monitor = 7;
+  enter_fullscreen(app, 0);
+  EXPECT_EQ(shell.chosen_monitors, (std::vector<std::optional<size_t>>{1, 0}));
+  EXPECT_EQ(built_w, 1366u);
+  EXPECT_EQ(built_h, 768u);
+  EXPECT_EQ(app.status, "沒有第 7 台螢幕（只有 3 台），全螢幕開在主螢幕上");
+}
+
+TEST_F(FullscreenApp, WithOneMonitorOrNoChoiceNothingChanges) {
+  struct Case {
+    std::vector<MonitorInfo> monitors;
+    int number;
+  };
+  const Case cases[] = {{{}, 2}, {{THREE_MONITORS[1]}, 1}, {{THREE_MONITORS[1]}, 0}, {THREE_MONITORS, 0}};
+  for (const Case& c : cases) {
+    shell.monitor_list = c.monitors;
+    shell.chosen_monitors.clear();
+    app.settings.screen_w = 1000;
+    app.settings.screen_h = 700;
+    app.fullscreen_monitor = c.number;
+    enter_fullscreen(app, 0);
+    EXPECT_EQ(app.settings.screen_w, 1000u) << c.monitors.size() << " monitors, number " << c.number;
+    EXPECT_EQ(app.settings.screen_h, 700u);
+    EXPECT_EQ(built_w, 1000u);
+    EXPECT_EQ(shell.chosen_monitors, (std::vector<std::optional<size_t>>{std::nullopt}));
+    leave_fullscreen(app);
+  }
+  // One monitor and a number past it: the message, the same monitor.
+  shell.monitor_list = {THREE_MONITORS[1]};
+  app.fullscreen_monitor = 2;
+  enter_fullscreen(app, 0);
+  EXPECT_EQ(app.status, "沒有第 2 台螢幕（只有 1 台），全螢幕開在主螢幕上");
+  EXPECT_EQ(app.settings.screen_w, 1000u);
 }
 
 // ---- Hover timing -----------------------------------------------------------------------------------
@@ -359,6 +456,14 @@ TEST(FullscreenStartOptions, FullscreenAndShotDelay) {
   init_app(app, BoardSettings(1), o, LoadedFont{}, WordLibrary{});
   EXPECT_TRUE(app.fullscreen_at_start);
   EXPECT_EQ(app.shot_delay, 2.5);
+  EXPECT_EQ(app.fullscreen_monitor, 0) << "no --monitor: the window's own monitor";
+
+  const StartOptions m = parse_start_options({"--fullscreen", "--monitor", "2"});
+  EXPECT_EQ(m.monitor, uint64_t{2});
+  EXPECT_FALSE(parse_start_options({"--monitor", "two"}).monitor.has_value());
+  App second;
+  init_app(second, BoardSettings(1), m, LoadedFont{}, WordLibrary{});
+  EXPECT_EQ(second.fullscreen_monitor, 2);
 }
 
 TEST(FullscreenStartOptions, TheDelayedPictureWaitsForTheClock) {

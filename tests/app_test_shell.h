@@ -18,6 +18,8 @@ struct RecordingShell final : Shell {
   std::vector<bool> fullscreen_calls;
   std::optional<CursorShape> cursor;
   std::optional<MonitorPixels> monitor;
+  std::vector<MonitorInfo> monitor_list;                  // what monitors() answers
+  std::vector<std::optional<size_t>> chosen_monitors;     // each choose_fullscreen_monitor call
   void request_repaint() override { ++repaints; }
   void request_repaint_after(double s) override { delayed.push_back(s); }
   void request_screenshot() override { ++screenshots; }
@@ -27,6 +29,8 @@ struct RecordingShell final : Shell {
   void set_cursor(CursorShape c) override { cursor = c; }
   std::optional<MonitorPixels> monitor_pixels() const override { return monitor; }
   float pixels_per_point() const override { return 1; }
+  std::vector<MonitorInfo> monitors() const override { return monitor_list; }
+  void choose_fullscreen_monitor(std::optional<size_t> index) override { chosen_monitors.push_back(index); }
 };
 
 }  // namespace lingban::test

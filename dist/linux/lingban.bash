@@ -12,11 +12,11 @@ _lingban() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       compopt -o filenames 2>/dev/null
       return ;;
-    --seed|--arrange|--circle|--w|--h|--font|--center-mm|--fixed|--paper|--cosmos|--halo|--halo-len|--shot-delay)
+    --seed|--arrange|--circle|--w|--h|--font|--center-mm|--fixed|--paper|--cosmos|--halo|--halo-len|--shot-delay|--monitor)
       return ;;  # a value of the user's own
   esac
   local options='--help --version --selftest
-    --mode --circle-page --fullscreen --cosmos --halo --halo-len --paper --shot --shot-delay
+    --mode --circle-page --fullscreen --cosmos --halo --halo-len --paper --shot --shot-delay --monitor
     --export --out --seed --a3 --grid --daily --radical --fill --no-coin --arrange --circle
     --w --h --font --center-mm --fixed --text --vector --one-page'
   mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

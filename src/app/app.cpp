@@ -88,6 +88,7 @@ void init_app(App& app, BoardSettings loaded, const StartOptions& opts, LoadedFo
   app.shot_path = opts.shot_path;
   app.shot_delay = opts.shot_delay;
   app.fullscreen_at_start = opts.fullscreen;
+  if (opts.monitor) app.fullscreen_monitor = static_cast<int>(std::min<uint64_t>(*opts.monitor, 1000));
   app.board = Board{};
   app.board_key.clear();
 }
@@ -216,7 +217,32 @@ void screenshot_step(App& app, double now) {
   }
 }
 
+namespace {
+
+// The chosen monitor for the view: the shell is told, and the board takes its size.
+void use_chosen_monitor(App& app) {
+  if (!app.shell) return;
+  const std::vector<MonitorInfo> monitors = app.shell->monitors();
+  if (app.fullscreen_monitor == 0 || monitors.empty()) {
+    app.shell->choose_fullscreen_monitor(std::nullopt);
+    return;
+  }
+  const std::optional<MonitorPick> pick = pick_monitor(monitors, app.fullscreen_monitor, 0, 0);
+  if (!pick) return;
+  if (!pick->message.empty()) app.status = pick->message;
+  if (!offers_monitor_choice(monitors)) {
+    app.shell->choose_fullscreen_monitor(std::nullopt);
+    return;
+  }
+  app.shell->choose_fullscreen_monitor(pick->index);
+  const MonitorInfo& m = monitors[pick->index];
+  capture_screen_size(app.settings, MonitorPixels{m.w, m.h}, true);
+}
+
+}  // namespace
+
 void enter_fullscreen(App& app, double now) {
+  use_chosen_monitor(app);
   ensure_board(app);
   FullscreenState fs;
   fs.board = app.board;

@@ -90,6 +90,9 @@ struct App {
   // Full-screen view (see fullscreen_logic.h); entered at the first frame when asked at start-up.
   std::optional<FullscreenState> fullscreen;
   bool fullscreen_at_start = false;
+  // The monitor the full-screen view opens on, counted from 1 (panel or "--monitor N"); 0: the
+  // one holding the window. Used only with two or more monitors (see monitor_choice.h).
+  int fullscreen_monitor = 0;
 
   // Export job: the receiving end of the running job's one-shot channel.
   std::optional<std::future<std::string>> export_receiver;
@@ -211,6 +214,9 @@ void screenshot_step(App& app, double now = 0);
 // board's seed; the board made current, the link words collected (library words, must-appear
 // words, then the custom words of `fixed`), a copy of the board with no texture, hover or links,
 // the entry time `now` (the input clock), then the full-screen view takes the window.
+// With two or more monitors and one chosen, the view opens on it and the board is built for its
+// video mode's size (the status line says when the number was past the list and the primary
+// monitor is used).
 void enter_fullscreen(App& app, double now = 0);
 // Esc on the full-screen view: back to the window at its former place and size. The view frees
 // the texture before calling this. A sitting that recorded characters leaves

@@ -151,6 +151,12 @@ void draw_circle_list(App& app) {
   label(app, "自訂圓圈");
   ImGui::SameLine();
   if (add_button(app, "＋ 新增")) actions.add = true;
+  std::optional<int> preset;
+  for (int p = 0; p < ANSWER_PRESET_COUNT; ++p) {
+    ImGui::SameLine();
+    if (widget::small_button(app.ui, answer_preset_label(p))) preset = p;
+    widget::tooltip(app.ui, "一鍵加上這組答案圓圈（已經有的字不重複加），並自動擺好位置");
+  }
   if (!circles.empty()) {
     ImGui::SameLine();
     if (arrange_button(app, "first-row")) actions.arrange = true;
@@ -166,6 +172,11 @@ void draw_circle_list(App& app) {
     widget::coloured_text(app.ui, COLOUR_GRAY_TEXT, "圈裡寫過的字，盤面上不會再出現", true);
   }
 
+  if (preset) {
+    (void)add_answer_preset(app.settings, app.selection, app.last_arrangement, app.status, *preset,
+                            arrange_clock_ns());
+    if (app.shell) app.shell->request_repaint();
+  }
   const uint64_t now = actions.arrange ? arrange_clock_ns() : 0;
   if (apply_circle_list_actions(app.settings, app.selection, app.last_arrangement, app.status, actions, now) &&
       app.shell) {

@@ -79,6 +79,51 @@ std::optional<int> arrange_circles_now(BoardSettings& s, CircleSelection& select
   return pattern;
 }
 
+const char* answer_preset_label(int preset) {
+  switch (preset) {
+    case 0: return "是／否";
+    case 1: return "吉／凶";
+    default: return "是／否／吉／凶";
+  }
+}
+
+std::vector<std::string> answer_preset_texts(int preset) {
+  switch (preset) {
+    case 0: return {"是", "否"};
+    case 1: return {"吉", "凶"};
+    default: return {"是", "否", "吉", "凶"};
+  }
+}
+
+std::vector<std::string> add_answer_preset(BoardSettings& s, CircleSelection& selection, std::optional<int>& last,
+                                           std::string& status, int preset, uint64_t time_ns) {
+  std::vector<Circle>& circles = current_circles(s);
+  std::vector<std::string> added;
+  for (const std::string& text : answer_preset_texts(preset)) {
+    const bool present = std::any_of(circles.begin(), circles.end(), [&](const Circle& c) { return c.text == text; });
+    if (present) continue;
+    Circle c = next_circle(circles);
+    c.text = text;
+    circles.push_back(std::move(c));
+    added.push_back(text);
+  }
+  if (added.empty()) {
+    status = std::string("答案圓圈") + answer_preset_label(preset) + "都已經有了，沒有重複加";
+    return added;
+  }
+  std::string joined;
+  for (const std::string& t : added) joined += (joined.empty() ? "" : "、") + t;
+  std::string arranged;
+  const std::optional<int> pattern = arrange_circles_now(s, selection, last, arranged, time_ns);
+  status = "加上答案圓圈：" + joined;
+  if (pattern && *pattern >= 0 && *pattern < ARRANGE_PATTERN_COUNT) {
+    status += std::string("（已用「") + ARRANGE_PATTERN_NAMES[static_cast<size_t>(*pattern)] + "」擺好）";
+  } else if (!pattern) {
+    status += "；" + arranged;  // too many circles to arrange: says so
+  }
+  return added;
+}
+
 bool is_placing(const CircleSelection& selection, const BoardSettings& s, size_t index) {
   return selection.index == index && selection.profile == profile_index(s);
 }

@@ -51,6 +51,21 @@ std::string arrange_refused_status(size_t circle_count);
 std::optional<int> arrange_circles_now(BoardSettings& s, CircleSelection& selection, std::optional<int>& last,
                                        std::string& status, uint64_t time_ns);
 
+// The answer presets beside "＋ 新增": "是／否", "吉／凶" and "是／否／吉／凶".
+inline constexpr int ANSWER_PRESET_COUNT = 3;
+// The preset's button label, and its circle texts in order.
+const char* answer_preset_label(int preset);
+std::vector<std::string> answer_preset_texts(int preset);
+
+// A press on a preset button at clock reading time_ns: its texts that no circle of the current
+// profile holds yet are appended (next_circle, with the text), then the circles are arranged
+// with a pattern in the same press (as "隨機擺放圓圈"). The status line says "加上答案圓圈：
+// {texts joined by "、"}（已用「{pattern name}」擺好）" (a list too long to arrange adds what
+// arrange_refused_status says after "；"), or, when every text is already there,
+// "答案圓圈{label}都已經有了，沒有重複加". Returns the texts added.
+std::vector<std::string> add_answer_preset(BoardSettings& s, CircleSelection& selection, std::optional<int>& last,
+                                           std::string& status, int preset, uint64_t time_ns);
+
 // "點圖擺放" is lit when the circle is the one selected for placing in the current profile.
 bool is_placing(const CircleSelection& selection, const BoardSettings& s, size_t index);
 // A press on "點圖擺放": a lit toggle clears the selection, otherwise the circle is selected.

@@ -169,17 +169,13 @@ void GlfwShell::set_fullscreen(bool on) {
   if (on) {
     glfwGetWindowPos(window_, &windowed_x_, &windowed_y_);
     glfwGetWindowSize(window_, &windowed_w_, &windowed_h_);
-    GLFWmonitor* mon = glfwGetPrimaryMonitor();
-    // The monitor holding the window's centre.
+    // The chosen monitor, else the one holding the window's centre, else the primary.
     int count = 0;
     GLFWmonitor** mons = glfwGetMonitors(&count);
-    const int cx = windowed_x_ + windowed_w_ / 2, cy = windowed_y_ + windowed_h_ / 2;
-    for (int i = 0; i < count; ++i) {
-      int mx = 0, my = 0;
-      glfwGetMonitorPos(mons[i], &mx, &my);
-      const GLFWvidmode* m = glfwGetVideoMode(mons[i]);
-      if (m && cx >= mx && cx < mx + m->width && cy >= my && cy < my + m->height) mon = mons[i];
-    }
+    const int number = chosen_monitor_ ? static_cast<int>(*chosen_monitor_) + 1 : 0;
+    const std::optional<MonitorPick> pick =
+        pick_monitor(monitors(), number, windowed_x_ + windowed_w_ / 2, windowed_y_ + windowed_h_ / 2);
+    GLFWmonitor* mon = pick && mons && static_cast<int>(pick->index) < count ? mons[pick->index] : glfwGetPrimaryMonitor();
     if (!mon) return;
     const GLFWvidmode* mode = glfwGetVideoMode(mon);
     if (!mode) return;
@@ -214,6 +210,24 @@ bool GlfwShell::take_key_down(int key) {
 bool GlfwShell::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
 
 void GlfwShell::close() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+
+std::vector<MonitorInfo> GlfwShell::monitors() const {
+  std::vector<MonitorInfo> out;
+  int count = 0;
+  GLFWmonitor** mons = glfwGetMonitors(&count);
+  for (int i = 0; mons && i < count; ++i) {
+    MonitorInfo m;
+    glfwGetMonitorPos(mons[i], &m.x, &m.y);
+    if (const GLFWvidmode* mode = glfwGetVideoMode(mons[i])) {
+      m.w = mode->width;
+      m.h = mode->height;
+    }
+    int mm_h = 0;
+    glfwGetMonitorPhysicalSize(mons[i], &m.width_mm, &mm_h);
+    out.push_back(m);
+  }
+  return out;
+}
 
 std::optional<MonitorPixels> GlfwShell::monitor_pixels() const {
   GLFWmonitor* mon = glfwGetWindowMonitor(window_);

@@ -51,6 +51,8 @@ class GlfwShell final : public Shell {
   bool fullscreen() const override;
   void close() override;
   void set_cursor(CursorShape shape) override { cursor_override_ = shape; }
+  std::vector<MonitorInfo> monitors() const override;
+  void choose_fullscreen_monitor(std::optional<size_t> index) override { chosen_monitor_ = index; }
   std::optional<MonitorPixels> monitor_pixels() const override;
   float pixels_per_point() const override;
   bool pointer_in_window() const override;
@@ -106,6 +108,7 @@ class GlfwShell final : public Shell {
   bool focus_gained_ = false;
   KeyQueue keys_;
   GLFWcursor* cursors_[8] = {};
+  std::optional<size_t> chosen_monitor_;
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   uint64_t frames_ = 0;
 };

@@ -431,11 +431,31 @@ void characters_section(App& app) {
   widget::input_text_with_hint(app.ui, "##fixed", "例如：要問的人名、地名、事情", &s.fixed);
 }
 
+// Which monitor the full-screen view opens on: shown only with two or more monitors.
+void monitor_row(App& app) {
+  if (!app.shell) return;
+  const std::vector<MonitorInfo> monitors = app.shell->monitors();
+  if (!offers_monitor_choice(monitors)) return;
+  row_label(app, "全螢幕開在");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(pt(COMBO_WIDTH));
+  const std::string current = monitor_choice_label(monitors, app.fullscreen_monitor);
+  if (widget::begin_combo(app.ui, "##monitor", current.c_str())) {
+    for (int i = 0; i <= static_cast<int>(monitors.size()); ++i) {
+      const std::string label = monitor_choice_label(monitors, i);
+      if (widget::selectable(app.ui, label.c_str(), app.fullscreen_monitor == i)) app.fullscreen_monitor = i;
+    }
+    ImGui::EndCombo();
+  }
+  tip(app, "接了投影機或電視時，選全螢幕字盤要開在哪一台；字盤依那台的解析度排");
+}
+
 void output_section(App& app) {
   BoardSettings& s = app.settings;
   ImGui::BeginDisabled(export_running(app) || save_dialog_open(app));
   if (s.mode == LayoutMode::Screen) {
     if (gold_button(app, "開始全螢幕")) enter_fullscreen(app, ImGui::GetTime());
+    monitor_row(app);
     if (widget::button(app.ui, "存成圖片 PNG…")) save_png_action(app);
   } else {
     if (gold_button(app, "列印")) print_action(app);

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "app/monitor_choice.h"
 
 namespace lingban {
 
@@ -36,6 +39,11 @@ class Shell {
   virtual void close() = 0;
   // Cursor for the current frame; overrides the toolkit's own choice.
   virtual void set_cursor(CursorShape shape) = 0;
+  // The monitors, primary first (none when unknown).
+  virtual std::vector<MonitorInfo> monitors() const { return {}; }
+  // The monitor (index into monitors()) the next set_fullscreen(true) uses; nothing: the one
+  // holding the window's centre.
+  virtual void choose_fullscreen_monitor(std::optional<size_t> /*index*/) {}
   // The monitor the window is on, when known.
   virtual std::optional<MonitorPixels> monitor_pixels() const = 0;
   // Physical pixels per point.

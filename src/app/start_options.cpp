@@ -16,6 +16,7 @@ StartOptions parse_start_options(const std::vector<std::string>& args) {
   o.halo_len = option_f32(args, "--halo-len");
   o.paper = option_f32(args, "--paper");
   o.fullscreen = has_option(args, "--fullscreen");
+  o.monitor = option_u64(args, "--monitor");
   o.seed = option_u64(args, "--seed");
   if (const auto delay = option_f32(args, "--shot-delay"); delay && *delay == *delay) {
     o.shot_delay = std::clamp(static_cast<double>(*delay), 0.0, 60.0);

@@ -22,6 +22,7 @@ struct StartOptions {
   bool circle_page = false;              // "--circle-page": circle editor open at start-up
   std::optional<LayoutMode> mode;        // "--mode single|screen|other": replaces the saved mode
   bool fullscreen = false;               // "--fullscreen": the full-screen view from the first frame
+  std::optional<uint64_t> monitor;       // "--monitor N": the monitor (from 1) the full-screen view opens on
   std::optional<uint64_t> seed;          // "--seed N": the board's seed, read as the settings file reads it
   double shot_delay = 0;                 // "--shot-delay S": seconds (0..60) before the picture
   bool operator==(const StartOptions&) const = default;
