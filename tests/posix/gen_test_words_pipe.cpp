@@ -21,7 +21,7 @@ std::string names(const WordLibrary& lib) {
   return out;
 }
 
-class WordFiles : public ::testing::Test {
+class WordFilesPipe : public ::testing::Test {
  protected:
   fs::path file(std::string_view name) const { return word_file_path(dir_, name); }
   void write(std::string_view name, std::string_view bytes) const {
@@ -34,7 +34,7 @@ class WordFiles : public ::testing::Test {
 
 // A named pipe under a word file's name is refused at once, never waited on, and that file
 // falls back to its built-in copy like one that is not UTF-8; the other file is still read.
-TEST_F(WordFiles, APipeFallsBackLikeADamagedFile) {
+TEST_F(WordFilesPipe, APipeFallsBackLikeADamagedFile) {
   const WordLibrary builtin = builtin_word_sources();
   ASSERT_EQ(::mkfifo(file(WORD_LIBRARY_FILE).c_str(), 0600), 0);
   write(COMMON_CHARS_FILE, "靈吉凶\n");
