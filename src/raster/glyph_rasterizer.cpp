@@ -192,6 +192,12 @@ struct FaceOpener {
   }
 };
 
+// One font of the fallback lists (complete before the members that hold a vector of them).
+struct GlyphRasterizer::Fallback {
+  std::string display_name;  // the list entry's name, as the user is told
+  FontHandle font;           // one family of that entry
+};
+
 GlyphRasterizer::GlyphRasterizer(std::unique_ptr<Face> face, std::string face_name, std::string file,
                                  int index, bool embolden)
     : face_lock_and_file_(std::move(face)),
@@ -222,11 +228,6 @@ bool GlyphRasterizer::has_glyph(uint32_t code_point) const {
   if (code_point > 0x10FFFF) return false;
   return glyph_index(code_point) != 0;
 }
-
-struct GlyphRasterizer::Fallback {
-  std::string display_name;  // the list entry's name, as the user is told
-  FontHandle font;           // one family of that entry
-};
 
 const GlyphRasterizer::Fallback* GlyphRasterizer::fallback_with(uint32_t code_point) const {
   std::call_once(fallbacks_opened_, [this] {
