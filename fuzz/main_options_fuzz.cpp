@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto list = lingban::option_value(args, "--circle");
   if (!list) return 0;
-  const std::vector<lingban::Circle> parsed = lingban::parse_circle_list(*list);
+  const std::vector<lingban::Circle> parsed = lingban::parse_circle_list(*list).circles;
   // Every circle needs three commas and ends at a semicolon or the end of the list.
   check(parsed.size() * 4 <= list->size() + 1, "more circles than items");
   for (lingban::LayoutMode mode :
