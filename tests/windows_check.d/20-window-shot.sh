@@ -54,7 +54,9 @@ echo "window check: lingban.exe --shot under Wine: a $win_size picture"
 if [[ -x $linux_build/lingban && -x $linux_build/tests/lingban_image_diff ]]; then
   home=$out/linux-home
   mkdir -p "$home"
-  DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+  # No leak report at exit, as in the window tests: the OpenGL driver's own allocations are not
+  # this program's.
+  DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data ASAN_OPTIONS=detect_leaks=0 \
     timeout 300 "$linux_build/lingban" --mode poster --seed "$seed" --shot "$out/linux.png" >"$out/linux.log" 2>&1 ||
     fail "the Linux program's --shot failed: $(tail -3 "$out/linux.log")"
   linux_size=$(size "$out/linux.png")
