@@ -245,7 +245,7 @@ class PanelWindowTest : public ::testing::Test {
     ASSERT_EQ(save_settings_file(dir_, s), "");
     std::vector<std::string> argv = {(dir_ / "lingban").string()};
     argv.insert(argv.end(), options.begin(), options.end());
-    app_ = spawn(argv, child_env(display_, extra_env));
+    app_ = spawn(argv, child_env(display_, extra_env), -1, (dir_ / "stderr.txt").string());
     ASSERT_GT(app_, 0);
     const bool behind_backdrop = !options.empty() && options[0] == "--circle-page";
     const auto t0 = Clock::now();
@@ -666,9 +666,10 @@ TEST_F(PanelWindowTest, AWindowResizedPastTheDriversReachIsShrunkAndGoesOnDrawin
   const auto t0 = Clock::now();
   while (!drawn && Clock::now() - t0 < std::chrono::seconds(120)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(waitpid(app_, &status, WNOHANG), 0) << "the program ended: signal "
-                                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ", status "
-                                                  << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    ASSERT_EQ(waitpid(app_, &status, WNOHANG), 0)
+        << "the program ended: signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ", status "
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", its standard error:\n"
+        << test::read_file(dir_ / "stderr.txt");
     const Image px = screen_.grab(X, Y, 1, 1);
     drawn = !px.pixels.empty() && near_colour(px.pixel(0, 0), 38, 38, 46, 2);
   }

@@ -1,9 +1,11 @@
 // The window's start-up options and its look (title and icon).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/start_options.h"
 #include "app/window_look.h"
@@ -86,6 +88,38 @@ TEST(WindowLook, AnOversizedWindowIsShrunkBeforeItIsDrawn) {
   for (const Case& c : cases) {
     EXPECT_EQ(shrunk_window_size(c.window, c.framebuffer), c.want) << c.framebuffer.w << "×" << c.framebuffer.h;
   }
+}
+
+// A resize landing between the window's and the framebuffer's size reads paired 1280 × 860 with
+// 32 767 × 32 767 and shrank the window to 320 × 215: the pair is read again until the window's
+// size holds across it, and a size that never holds gives nothing to act on.
+TEST(WindowLook, SizesAreReadAsOnePairAcrossAResize) {
+  struct Case {
+    std::vector<WindowSize> window_reads;  // in order; the last repeats
+    WindowSize framebuffer;
+    std::optional<WindowSize> want_window;
+  };
+  const WindowSize small{1280, 860}, huge{32767, 32767};
+  const Case cases[] = {
+      {{small}, small, small},                                  // nothing moves
+      {{small, huge}, huge, huge},                              // resized between the first two reads
+      {{small, {1300, 860}, {1400, 860}, {1500, 860}, {1600, 860}, {1700, 860}, {1800, 860}}, small, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    size_t next = 0;
+    const auto read_window = [&] { return c.window_reads[std::min(next++, c.window_reads.size() - 1)]; };
+    const auto sizes = settled_window_sizes(read_window, [&] { return c.framebuffer; });
+    ASSERT_EQ(sizes.has_value(), c.want_window.has_value()) << c.window_reads.size();
+    if (!sizes) continue;
+    EXPECT_EQ(sizes->window, *c.want_window);
+    EXPECT_EQ(sizes->framebuffer, c.framebuffer);
+  }
+  // The pair the loop then acts on: the whole window shrunk to the driver's reach.
+  size_t next = 0;
+  const std::vector<WindowSize> reads = {small, huge};
+  const auto sizes = settled_window_sizes([&] { return reads[std::min<size_t>(next++, 1)]; }, [&] { return huge; });
+  ASSERT_TRUE(sizes.has_value());
+  EXPECT_EQ(shrunk_window_size(sizes->window, sizes->framebuffer), (WindowSize{8192, 8192}));
 }
 
 TEST(WindowLook, Icon) {

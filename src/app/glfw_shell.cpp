@@ -140,12 +140,21 @@ bool GlfwShell::wait_for_frame() {
 }
 
 bool GlfwShell::hold_oversized_window() {
-  WindowSize window, framebuffer;
-  glfwGetWindowSize(window_, &window.w, &window.h);
-  glfwGetFramebufferSize(window_, &framebuffer.w, &framebuffer.h);
-  const std::optional<WindowSize> smaller = shrunk_window_size(window, framebuffer);
-  if (!smaller) return false;
-  glfwSetWindowSize(window_, smaller->w, smaller->h);
+  const std::optional<WindowSizes> sizes = settled_window_sizes(
+      [&] {
+        WindowSize s;
+        glfwGetWindowSize(window_, &s.w, &s.h);
+        return s;
+      },
+      [&] {
+        WindowSize s;
+        glfwGetFramebufferSize(window_, &s.w, &s.h);
+        return s;
+      });
+  // A size still changing is not drawn at: the frame waits for the next look.
+  const std::optional<WindowSize> smaller = sizes ? shrunk_window_size(sizes->window, sizes->framebuffer) : std::nullopt;
+  if (sizes && !smaller) return false;
+  if (smaller) glfwSetWindowSize(window_, smaller->w, smaller->h);
   event_ = false;
   schedule_.clear();
   request_repaint_after(0.05);  // not at once: a window system that keeps the size gets no busy loop

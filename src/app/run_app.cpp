@@ -175,6 +175,11 @@ void draw_frame(GLFWwindow* window, GlfwShell& shell, UiFonts& fonts, App& app) 
     if (!fonts.needs_rebuild()) break;
   }
 
+  // Asked again just before the first drawing call: a resize that landed while the frame was
+  // being built reaches the GL driver with that call (the driver reads the window's size itself),
+  // and a software driver given a window past its reach crashes. The size query is a round trip
+  // to the window system, so the gap left is that between the reply and the call.
+  if (shell.hold_oversized_window()) return;
   int fb_w = 0, fb_h = 0;
   glfwGetFramebufferSize(window, &fb_w, &fb_h);
   glViewport(0, 0, fb_w, fb_h);

@@ -41,6 +41,16 @@ std::optional<WindowSize> shrunk_window_size(WindowSize window, WindowSize frame
   return WindowSize{shrink(window.w, framebuffer.w), shrink(window.h, framebuffer.h)};
 }
 
+std::optional<WindowSizes> settled_window_sizes(const std::function<WindowSize()>& read_window,
+                                                const std::function<WindowSize()>& read_framebuffer, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    const WindowSize before = read_window();
+    const WindowSize framebuffer = read_framebuffer();
+    if (read_window() == before) return WindowSizes{before, framebuffer};
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 struct Rgb {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,17 @@ WindowLimits window_size_limits(float layout_scale, float pixels_per_unit);
 // scaled by WINDOW_MAX_PIXELS / its framebuffer side (a window system that ignores the limits,
 // or a resize sent straight to the window, can still make the window larger).
 std::optional<WindowSize> shrunk_window_size(WindowSize window, WindowSize framebuffer);
+
+// The window's and its framebuffer's sizes as one pair, read window, framebuffer, window again:
+// each read may be a round trip of its own to the window system, and a resize landing between
+// two of them pairs an old size with a new one (a window shrunk by the ratio of the two, to a
+// quarter of its size, once). Up to `tries` attempts; nothing when the window's size changed
+// between its two reads on every one of them.
+struct WindowSizes {
+  WindowSize window, framebuffer;
+};
+std::optional<WindowSizes> settled_window_sizes(const std::function<WindowSize()>& read_window,
+                                                const std::function<WindowSize()>& read_framebuffer, int tries = 3);
 
 // "澄曜-雲箋靈板", followed by "　更新:2025-3-7" (ideographic space first, no zero padding) when
 // the date of the executable is known.
