@@ -14,11 +14,8 @@ set(ZLIB_USE_STATIC_LIBS ON)
 add_link_options(-static -static-libgcc -static-libstdc++)
 # -mbig-obj: the large test programs exceed the default section count of PE objects.
 add_compile_options(-Wa,-mbig-obj)
-# MinGW's GCC 12 at -O2 warns of impossible sizes in std::string and std::vector copies that
-# inlining cannot rule out (GCC bugs 105329 and 105651: -Wrestrict on string concatenation,
-# -Wstringop-overflow on a vector insert of a string literal); the same code builds clean with
-# the build machine's compiler, which keeps both warnings on.
-add_compile_options(-Wno-restrict -Wno-stringop-overflow)
+# GCC 12's false -Wrestrict and -Wstringop-overflow alarms are off for every target (top-level
+# CMakeLists.txt).
 
 # pkg-config's targets hold the libraries of a shared link; a static link also needs what those
 # libraries use themselves (cairo: pixman, libpng, zlib and Windows' DLLs). Added once every
