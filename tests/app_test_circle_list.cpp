@@ -221,6 +221,28 @@ std::vector<std::string> texts_of(const std::vector<Circle>& circles) {
   return out;
 }
 
+// The preset's status line names the two rows as the arrangement press does: left and right on a
+// wide screen (it said 上下兩排 there).
+TEST(CircleListPresets, TheStatusLineNamesTheTwoRowsByWhereTheyStand) {
+  bool found = false;
+  for (uint64_t press = 0; press < 2000 && !found; ++press) {
+    BoardSettings s(7);
+    s.mode = LayoutMode::Screen;
+    s.screen_grid = false;
+    s.screen_w = 1920;
+    s.screen_h = 1080;
+    current_circles(s).clear();
+    CircleSelection sel;
+    std::optional<int> last;
+    std::string status;
+    add_answer_preset(s, sel, last, status, 2, 1765000000000000000ULL + press * 104729);
+    if (last != ARRANGE_TWO_ROWS) continue;
+    found = true;
+    EXPECT_EQ(status, "加上答案圓圈：是、否、吉、凶（已用「左右兩排」擺好）");
+  }
+  EXPECT_TRUE(found) << "no press in 2000 used the two rows";
+}
+
 TEST(CircleListPresets, AddTheMissingTextsArrangedInOnePressAndNothingTwice) {
   using V = std::vector<std::string>;
   struct Case {

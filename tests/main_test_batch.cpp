@@ -145,6 +145,22 @@ TEST(Batch, ArrangePatterns) {
   ASSERT_EQ(ring.status, 0) << ring.out;
   EXPECT_EQ(lines_of(ring.out)[0], "排法：環繞一圈");
   EXPECT_FALSE(read_file(dir / "r_1.png") == read_file(dir / "n_1.png"));
+  // The two rows are named by where they stand: left and right of the centre on a wide board.
+  struct RowsCase {
+    std::vector<std::string> product;
+    const char* name;
+  };
+  const RowsCase rows[] = {{{"single"}, "排法：上下兩排"},
+                           {{"screen", "--w", "1920", "--h", "1080"}, "排法：左右兩排"},
+                           {{"screen", "--w", "1080", "--h", "1920"}, "排法：上下兩排"}};
+  for (const RowsCase& c : rows) {
+    std::vector<std::string> args = {"--export"};
+    args.insert(args.end(), c.product.begin(), c.product.end());
+    args.insert(args.end(), {"--out", dir / "rows.png", "--seed", "5", "--circle", circles, "--arrange", "5"});
+    const RunResult two = run(args);
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_EQ(lines_of(two.out)[0], c.name) << c.product[0] << " " << two.out;
+  }
   // Without circles nothing can be arranged: no line.
   const RunResult empty = run({"--export", "single", "--out", dir / "e.png", "--seed", "5", "--arrange", "0"});
   EXPECT_FALSE(has_line_starting(empty.out, "排法："));

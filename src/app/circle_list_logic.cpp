@@ -117,7 +117,8 @@ std::vector<std::string> add_answer_preset(BoardSettings& s, CircleSelection& se
   const std::optional<int> pattern = arrange_circles_now(s, selection, last, arranged, time_ns);
   status = "加上答案圓圈：" + joined;
   if (pattern && *pattern >= 0 && *pattern < ARRANGE_PATTERN_COUNT) {
-    status += std::string("（已用「") + ARRANGE_PATTERN_NAMES[static_cast<size_t>(*pattern)] + "」擺好）";
+    const LayoutParams area = build_layout_params(s, s.mode);
+    status += std::string("（已用「") + arranged_pattern_name(*pattern, area.page_w, area.page_h) + "」擺好）";
   } else if (!pattern) {
     status += "；" + arranged;  // too many circles to arrange: says so
   }

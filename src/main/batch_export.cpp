@@ -152,7 +152,8 @@ void arrange_requested_pattern(BatchRequest& r, LayoutMode mode) {
     if (!used) break;  // no circles: nothing can match
     if (uint64_t(*used) == *r.arrange) {
       r.s = std::move(copy);
-      say(std::string("排法：") + ARRANGE_PATTERN_NAMES[size_t(*used)] + "\n");
+      const LayoutParams area = build_layout_params(r.s, mode);
+      say(std::string("排法：") + arranged_pattern_name(*used, area.page_w, area.page_h) + "\n");
       break;
     }
   }
