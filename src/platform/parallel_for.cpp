@@ -7,7 +7,7 @@
 
 namespace lingban {
 
-unsigned drawing_threads() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
+unsigned drawing_threads() { return std::max(1u, std::min(usable_cores(), 16u)); }
 
 unsigned background_threads() {
   const unsigned cores = drawing_threads();

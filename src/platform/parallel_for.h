@@ -12,7 +12,12 @@
 
 namespace lingban {
 
-// Threads worth using for one drawing: the machine's cores, 1 to 16.
+// The cores this process may run on: those its CPU affinity allows (a container's or `taskset`'s
+// share of the machine, not all the machine's cores), at least 1. The machine's count when the
+// system cannot say.
+unsigned usable_cores();
+
+// Threads worth using for one drawing: the usable cores, 1 to 16.
 unsigned drawing_threads();
 // The same less one core, at least 1: for work the window runs in the background.
 unsigned background_threads();

@@ -1,0 +1,21 @@
+// The cores of the process's CPU affinity mask (Linux: sched_getaffinity).
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/parallel_for.h"
+
+namespace lingban {
+
+unsigned usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace lingban
