@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pdf/pdf_writer.h"
+#include "platform/page_buffer.h"
 #include "platform/parallel_for.h"
 #include "raster/glyph_rasterizer.h"
 #include "raster/page_images.h"
@@ -16,27 +17,14 @@ ThreadSplit pdf_split(bool single, unsigned threads) {
   return split_threads(sheet_count(single), threads == 0 ? drawing_threads() : threads);
 }
 
-// A buffer left uninitialised (every byte is drawn over before it is read), so that growing it
-// neither clears it nor touches pages the sheet does not use.
-struct RawBuffer {
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  uint8_t* at_least(size_t n) {
-    if (n > size) {
-      bytes.reset(new uint8_t[n]);
-      size = n;
-    }
-    return bytes.get();
-  }
-};
-
 // What one worker keeps from sheet to sheet: its outline cache, its compressor, one strip of
-// pixels and one grey page, drawn over by its next sheet.
+// pixels and one grey page, drawn over by its next sheet. Both are left uncleared (every byte is
+// drawn over before it is read) and in large pages, so that they cost few page faults.
 struct SheetBuffers {
   std::unique_ptr<GlyphPaths> paths;
   ZlibCompressor zlib;
-  RawBuffer strip;
-  RawBuffer grey;
+  PageBuffer strip;
+  PageBuffer grey;
 };
 
 // One sheet as a compressed grey page: drawn strip by strip (`per_sheet` bands at a time, so
