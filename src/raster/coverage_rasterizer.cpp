@@ -171,17 +171,17 @@ void Coverage::line(double ax, double ay, double bx, double by) {
 
 namespace {
 
-// Vectors of the compiler's own (GCC and Clang vector extensions): on every target they compile
-// to the widest instructions it has, or to pairs of narrower ones. Lane arithmetic is that of the
-// lane type, so float lanes round exactly as single floats do.
+// Vectors of the compiler's own (GCC and Clang vector extensions) of 16 bytes, the width every
+// x86-64 processor has (SSE2) and ARM's too (NEON); wider targets use them as they are. Lane
+// arithmetic is that of the lane type, so float lanes round exactly as single floats do. (Wider
+// vectors than the target's are split by the compiler, which then turns selects into scalar code.)
 template <class T, int N>
 using Vec [[gnu::vector_size(sizeof(T) * N)]] = T;
-using Float8 = Vec<float, 8>;
-using Int8 = Vec<int32_t, 8>;
-using U32x8 = Vec<uint32_t, 8>;
-using U16x16 = Vec<uint16_t, 16>;
+using Float4 = Vec<float, 4>;
+using Int4 = Vec<int32_t, 4>;
+using U32x4 = Vec<uint32_t, 4>;
 using U16x8 = Vec<uint16_t, 8>;
-using U8x8 = Vec<uint8_t, 8>;
+using U8x4 = Vec<uint8_t, 4>;
 
 // Unaligned loads and stores (a vector returned by value would change its ABI with the target).
 template <class V>
@@ -193,53 +193,58 @@ void store(void* p, const V& v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// The alpha bytes of GROUP rows from their cells (column by column, GROUP cells a column): each
-// row's running sum of its cells, |sum| (or, `positive`, −sum) clamped to [0, 1], with two layers
+// The alpha bytes of 8 rows from their cells (column by column, 8 cells a column): each row's
+// running sum of its cells, |sum| (or, `positive`, −sum) clamped to [0, 1], with two layers
 // 1 − (1 − c1)(1 − c2), and round(coverage × 255), into row r's bytes at out + r × w. Clears the
-// cells, the two spill columns past w included. One lane per row: every lane adds its row's cells
-// in order, with the operations of one row alone, so the bytes are those of a row-by-row loop.
+// cells, the two spill columns past w included. One lane per row, rows 0–3 and 4–7 in two
+// vectors: every lane adds its row's cells in order, with the operations of one row alone, so
+// the bytes are those of a row-by-row loop.
 template <bool TWO, bool POSITIVE>
 void group_alpha(float* acc, float* acc2, int w, uint8_t* out) {
-  static_assert(sizeof(Float8) == 8 * sizeof(float));
-  const Float8 zero = {}, one = zero + 1.0f;
-  const Int8 magnitude = Int8{} + 0x7FFFFFFF;
-  // |v| (the sign bit cleared), std::min(v, 1.0f) and std::max(v, 0.0f) lane by lane, NaN and −0
+  const Float4 zero = {}, one = zero + 1.0f;
+  const Int4 magnitude = Int4{} + 0x7FFFFFFF;
+  // |v| (the sign bit cleared) and std::min(v, 1.0f), std::max(v, 0.0f) lane by lane, NaN and −0
   // as they treat them. (Written out: a vector passed by value would change with the target.)
-#define LINGBAN_ABS(v) Float8(Int8(v) & magnitude)
+#define LINGBAN_ABS(v) Float4(Int4(v) & magnitude)
 #define LINGBAN_MIN1(v) (one < (v) ? one : (v))
-  Float8 sum = zero, sum2 = zero;
+  Float4 sum[2] = {zero, zero}, sum2[2] = {zero, zero};
   for (int x = 0; x < w; ++x) {
     float* cell = acc + size_t(x) * 8;
-    Float8 cells;
-    load(cells, cell);
-    sum += cells;
-    store(cell, zero);
-    Float8 cov;
-    if constexpr (POSITIVE) {
-      const Float8 neg = -sum, clamped = neg < zero ? zero : neg;
-      cov = LINGBAN_MIN1(clamped);
-    } else {
-      const Float8 mag = LINGBAN_ABS(sum);
-      cov = LINGBAN_MIN1(mag);
+    float* cell2 = TWO ? acc2 + size_t(x) * 8 : nullptr;
+    Int4 a[2];
+    for (int h = 0; h < 2; ++h) {
+      Float4 cells;
+      load(cells, cell + 4 * h);
+      sum[h] += cells;
+      store(cell + 4 * h, zero);
+      Float4 cov;
+      if constexpr (POSITIVE) {
+        const Float4 neg = -sum[h], clamped = neg < zero ? zero : neg;
+        cov = LINGBAN_MIN1(clamped);
+      } else {
+        const Float4 mag = LINGBAN_ABS(sum[h]);
+        cov = LINGBAN_MIN1(mag);
+      }
+      if constexpr (TWO) {
+        Float4 cells2;
+        load(cells2, cell2 + 4 * h);
+        sum2[h] += cells2;
+        store(cell2 + 4 * h, zero);
+        const Float4 mag2 = LINGBAN_ABS(sum2[h]);
+        cov = one - (one - cov) * (one - LINGBAN_MIN1(mag2));
+      }
+      // 0 to 255.5: the truncation rounds.
+      a[h] = __builtin_convertvector(cov * 255.0f + 0.5f, Int4);
     }
-    if constexpr (TWO) {
-      float* cell2 = acc2 + size_t(x) * 8;
-      Float8 cells2;
-      load(cells2, cell2);
-      sum2 += cells2;
-      store(cell2, zero);
-      const Float8 mag2 = LINGBAN_ABS(sum2);
-      cov = one - (one - cov) * (one - LINGBAN_MIN1(mag2));
-    }
+    for (int r = 0; r < 8; ++r) out[size_t(r) * size_t(w) + size_t(x)] = uint8_t(a[r / 4][r % 4]);
+  }
 #undef LINGBAN_ABS
 #undef LINGBAN_MIN1
-    // 0 to 255.5: the truncation rounds.
-    const Int8 a = __builtin_convertvector(cov * 255.0f + 0.5f, Int8);
-    for (int r = 0; r < 8; ++r) out[size_t(r) * size_t(w) + size_t(x)] = uint8_t(a[r]);
-  }
   for (int x = w; x < w + 2; ++x) {
-    store(acc + size_t(x) * 8, zero);
-    if constexpr (TWO) store(acc2 + size_t(x) * 8, zero);
+    for (int h = 0; h < 2; ++h) {
+      store(acc + size_t(x) * 8 + 4 * h, zero);
+      if constexpr (TWO) store(acc2 + size_t(x) * 8 + 4 * h, zero);
+    }
   }
 }
 
@@ -260,35 +265,36 @@ inline uint32_t mix_word(uint32_t d, uint32_t a, Rgb c) {
 inline uint32_t scaled(uint32_t a, uint32_t alpha8) { return (a * alpha8 + 127) / 255; }
 
 // One row of alpha bytes onto its pixels, eight at a time: blocks whose bytes are all 0 are
-// skipped, the others mixed as mix_word does, in 16-bit lanes (every sum stays below 65536:
-// src·a + dst·(255 − a) + 128 ≤ 255² + 128). A native word B, G, R, A in memory (little-endian)
-// is two lanes: B | G << 8 and R | A << 8; on big-endian targets the row goes pixel by pixel.
+// skipped, the others mixed as mix_word does, four pixels to a vector of 16-bit lanes (every sum
+// stays below 65536: src·a + dst·(255 − a) + 128 ≤ 255² + 128). A native word B, G, R, A in
+// memory (little-endian) is two lanes: B | G << 8 and R | A << 8; on big-endian targets the row
+// goes pixel by pixel.
 template <bool FULL_ALPHA>
 void composite_row(const uint8_t* alpha, uint32_t* dst, int w, Rgb c, uint32_t alpha8) {
   int x = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    const U16x16 low = U16x16{} + 0xFF;
-    U16x16 src_lo, src_hi;  // the colour's B, R and G, A(255) in each pixel's two lanes
-    for (int k = 0; k < 16; k += 2) {
-      src_lo[k] = c.b, src_lo[k + 1] = c.r;
-      src_hi[k] = c.g, src_hi[k + 1] = 255;
-    }
+    const U16x8 low = U16x8{} + 0xFF;
+    const U16x8 src_lo = {c.b, c.r, c.b, c.r, c.b, c.r, c.b, c.r};  // B and R of each pixel
+    const U16x8 src_hi = {c.g, 255, c.g, 255, c.g, 255, c.g, 255};  // G and A
     for (; x + 8 <= w; x += 8) {
-      U8x8 bytes;
-      load(bytes, alpha + x);
-      if (std::bit_cast<uint64_t>(bytes) == 0) continue;
-      U16x8 a8 = __builtin_convertvector(bytes, U16x8);
-      if constexpr (!FULL_ALPHA) a8 = (a8 * uint16_t(alpha8) + 127) / 255;
-      const U32x8 a32 = __builtin_convertvector(a8, U32x8);
-      const U16x16 a = U16x16(a32 | (a32 << 16));  // each pixel's alpha in both its lanes
-      const U16x16 ia = 255 - a;
-      U16x16 d;
-      load(d, dst + x);
-      U16x16 lo = src_lo * a + (d & low) * ia + 128;
-      U16x16 hi = src_hi * a + (d >> 8) * ia + 128;
-      lo = (lo + (lo >> 8)) >> 8;
-      hi = (hi + (hi >> 8)) >> 8;
-      store(dst + x, U16x16(lo | (hi << 8)));
+      uint64_t block;
+      std::memcpy(&block, alpha + x, sizeof block);
+      if (block == 0) continue;
+      for (int k = x; k < x + 8; k += 4) {
+        U8x4 bytes;
+        load(bytes, alpha + k);
+        const U32x4 a32 = __builtin_convertvector(bytes, U32x4);
+        U16x8 a = U16x8(a32 | (a32 << 16));  // each pixel's alpha in both its lanes
+        if constexpr (!FULL_ALPHA) a = (a * uint16_t(alpha8) + 127) / 255;
+        const U16x8 ia = 255 - a;
+        U16x8 d;
+        load(d, dst + k);
+        U16x8 lo = src_lo * a + (d & low) * ia + 128;
+        U16x8 hi = src_hi * a + (d >> 8) * ia + 128;
+        lo = (lo + (lo >> 8)) >> 8;
+        hi = (hi + (hi >> 8)) >> 8;
+        store(dst + k, U16x8(lo | (hi << 8)));
+      }
     }
   }
   for (; x < w; ++x) {
