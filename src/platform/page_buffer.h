@@ -31,7 +31,7 @@ class PageBuffer {
   void release();
   uint8_t* data_ = nullptr;
   size_t size_ = 0;      // bytes the caller may use
-  void* block_ = nullptr;  // what was allocated, and its size
+  void* block_ = nullptr;  // what was allocated (and is given back), and its size
   size_t block_size_ = 0;
 };
 
