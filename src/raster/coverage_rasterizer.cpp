@@ -411,10 +411,9 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
       std::clamp(int(std::ceil(std::numbers::pi / std::acos(std::clamp(cos_limit, -1.0, 1.0)))), 6, 64);
   // Rectangle A+n, B+n, B−n, A−n with n the left normal: negative shoelace area in these
   // coordinates, whatever the direction of AB.
-  auto rect = [&](double ax, double ay, double bx, double by) {
-    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
-    if (!(len > 0)) return;
-    const double nx = -dy / len * hw, ny = dx / len * hw;
+  auto rect = [&](double ax, double ay, double bx, double by, const auto& g) {
+    if (!(g.len > 0)) return;
+    const double nx = g.nx, ny = g.ny;
     cov.line(ax + nx, ay + ny, bx + nx, by + ny);
     cov.line(bx + nx, by + ny, bx - nx, by - ny);
     cov.line(bx - nx, by - ny, ax - nx, ay - ny);
@@ -440,33 +439,44 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
       cov.line(cx + unit[k][0], cy + unit[k][1], cx + unit[k - 1][0], cy + unit[k - 1][1]);
     }
   };
+  // Every segment's length and left normal (scaled to hw), worked out once for its rectangle
+  // and the joins at both its ends (the same operations on the same numbers as each of them).
+  struct Segment {
+    double dx, dy, len, nx, ny;
+  };
+  thread_local std::vector<Segment> seg;
   for (const GlyphShape::Contour& c : shape.contours) {
     if (c.count < 2) continue;
     const size_t segments = c.closed ? c.count : c.count - 1;
+    seg.resize(segments);
     for (size_t i = 0; i < segments; ++i) {
       const size_t a = c.first + i, b = c.first + (i + 1) % c.count;
-      rect(shape.x(a), shape.y(a), shape.x(b), shape.y(b));
+      Segment& g = seg[i];
+      g.dx = shape.x(b) - shape.x(a);
+      g.dy = shape.y(b) - shape.y(a);
+      g.len = std::sqrt(g.dx * g.dx + g.dy * g.dy);
+      g.nx = g.len > 0 ? -g.dy / g.len * hw : 0;
+      g.ny = g.len > 0 ? g.dx / g.len * hw : 0;
+      rect(shape.x(a), shape.y(a), shape.x(b), shape.y(b), g);
     }
     // Joins: at every inner point, and at the first point of a closed contour.
     for (size_t i = c.closed ? 0 : 1; i < (c.closed ? c.count : c.count - 1); ++i) {
-      const size_t prev = c.first + (i + c.count - 1) % c.count, at = c.first + i, next = c.first + (i + 1) % c.count;
+      const size_t at = c.first + i;
+      const Segment& u = seg[(i + c.count - 1) % c.count];  // the segment ending here
+      const Segment& v = seg[i];                            // the one starting here
       const double bx = shape.x(at), by = shape.y(at);
-      const double ux = bx - shape.x(prev), uy = by - shape.y(prev);
-      const double vx = shape.x(next) - bx, vy = shape.y(next) - by;
-      const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+      const double lu = u.len, lv = v.len;
       if (!(lu > 0) || !(lv > 0)) {
         disc(bx, by);
         continue;
       }
-      const double cos_turn = std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+      const double cos_turn = std::clamp((u.dx * v.dx + u.dy * v.dy) / (lu * lv), -1.0, 1.0);
       // The gap between the two rectangles is a sector of the turn's angle and radius hw: left
       // out while it is a sliver thinner than a twentieth of a pixel.
       const double turn = std::sqrt(2.0 * (1.0 - cos_turn));  // ≈ the angle, for small turns
       if (hw * turn < 0.05) continue;
-      const double nux = -uy / lu * hw, nuy = ux / lu * hw;
-      const double nvx = -vy / lv * hw, nvy = vx / lv * hw;
-      triangle(bx, by, bx + nux, by + nuy, bx + nvx, by + nvy);
-      triangle(bx, by, bx - nux, by - nuy, bx - nvx, by - nvy);
+      triangle(bx, by, bx + u.nx, by + u.ny, bx + v.nx, by + v.ny);
+      triangle(bx, by, bx - u.nx, by - u.ny, bx - v.nx, by - v.ny);
       // A bevel lies inside the round join by hw (1 − cos(turn / 2)).
       const double cos_half = std::sqrt((1.0 + cos_turn) / 2.0);
       if (cos_half < cos_limit) disc(bx, by);
