@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/mapped_file.h"
 #include "platform/open_file.h"
+#include "platform/page_buffer.h"
 #include "platform/program_folder.h"
 #include "platform/temp_folder.h"
 #include "test_support.h"
@@ -258,6 +259,29 @@ TEST_F(OpenFileTest, AnOpenerStillRunningCountsAsSuccess) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(open_with_desktop_app(dir_ / "x.pdf", std::chrono::milliseconds(200)), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+// A page buffer holds what is written to every byte; it keeps its block while a request fits and
+// takes a larger one when it does not; a moved-from buffer is empty.
+TEST(PageBuffer, HoldsItsBytesGrowsOnDemandAndMoves) {
+  PageBuffer buf;
+  EXPECT_EQ(buf.data(), nullptr);
+  const size_t n = (size_t{5} << 20) + 123;  // past two huge pages, not a whole number of pages
+  uint8_t* p = buf.at_least(n);
+  ASSERT_NE(p, nullptr);
+  EXPECT_GE(buf.size(), n);
+  for (size_t i = 0; i < n; ++i) p[i] = uint8_t(i * 7);
+  EXPECT_EQ(buf.at_least(1000), p);
+  size_t wrong = 0;
+  for (size_t i = 0; i < n; ++i) wrong += p[i] != uint8_t(i * 7);
+  EXPECT_EQ(wrong, 0u);
+  uint8_t* bigger = buf.at_least(buf.size() + 1);
+  EXPECT_GT(buf.size(), n);
+  bigger[buf.size() - 1] = 9;
+  PageBuffer moved(std::move(buf));
+  EXPECT_EQ(moved.data(), bigger);
+  EXPECT_EQ(buf.data(), nullptr);
+  EXPECT_EQ(buf.size(), 0u);
 }
 
 TEST(TempFolder, IsAnExistingFolder) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raster/coverage_rasterizer.h"
+#include "raster/glyph_painter.h"
 #include "raster/tiles.h"
 
 namespace lingban {
@@ -149,6 +150,76 @@ TEST(CoverageRasterizer, TotalCoverageIsTheArea) {
     draw(tile, c.path, c.how, c.hw);
     EXPECT_GE(tile.total_alpha(), c.least - 0.03) << c.name;
     EXPECT_LE(tile.total_alpha(), c.most + 0.03) << c.name;
+  }
+}
+
+// A glyph-like path in em units: a ring of four cubics around a hole wound the other way, and a
+// slanted bar of straight edges crossing it.
+GlyphPaths::Path ring_and_bar() {
+  GlyphPaths::Path path;
+  auto circle = [&](double r, bool clockwise) {
+    const double k = 0.5523 * r, s = clockwise ? 1 : -1;
+    path.verbs.push_back(PathVerb::Move);
+    path.xy.insert(path.xy.end(), {r, 0});
+    const double quarters[4][6] = {{r, s * k, k, s * r, 0, s * r},
+                                   {-k, s * r, -r, s * k, -r, 0},
+                                   {-r, -s * k, -k, -s * r, 0, -s * r},
+                                   {k, -s * r, r, -s * k, r, 0}};
+    for (const auto& q : quarters) {
+      path.verbs.push_back(PathVerb::Cubic);
+      path.xy.insert(path.xy.end(), q, q + 6);
+    }
+    path.verbs.push_back(PathVerb::Close);
+  };
+  circle(400, true);
+  circle(230, false);
+  path.verbs.insert(path.verbs.end(), {PathVerb::Move, PathVerb::Line, PathVerb::Line, PathVerb::Line, PathVerb::Close});
+  path.xy.insert(path.xy.end(), {-480, -60, 470, -190, 490, -40, -460, 110});
+  return path;
+}
+
+// The exact pixels of the painter on a table of glyphs, pinned by their FNV-1a hash as this
+// rasterizer drew them when the table was written: fills, thin strokes grown with the fill,
+// wide strokes as a second layer, halos of both kinds at part alpha, glyphs cut by every side
+// of the tile, one wholly off it, all over a background of varied premultiplied pixels. A
+// faster accumulator or compositor must leave every hash as it is.
+TEST(CoverageRasterizer, PainterPixelsAreExactlyThoseOfTheTable) {
+  constexpr int W = 97, H = 83;
+  const GlyphPaths::Path path = ring_and_bar();
+  struct Case {
+    const char* name;
+    double x, y, size, rotation;
+    GlyphPaint paint;
+    uint64_t hash;
+  };
+  const Rgb ink{20, 30, 40}, white{255, 255, 255}, red{200, 10, 60};
+  const Case cases[] = {
+      {"fill", 48.3, 41.7, 70, 0, {ink}, 4736911228591157886uLL},
+      {"fill turned, small", 30.6, 25.2, 13.5, 0.7, {red}, 11587050103040927313uLL},
+      {"thin stroke grown with the fill", 47.1, 40.4, 44, 2.1, {ink, 0.4}, 17367716077471425741uLL},
+      {"wide stroke as a second layer", 50.5, 39.9, 61, -0.4, {ink, 1.7}, 15507346373998572312uLL},
+      {"thin halo under the fill", 44.2, 43.3, 52, 0.2, {ink, 0, white, 0.6, 1.1}, 4656393529455524722uLL},
+      {"wide halo and stroke", 49.9, 42.1, 58, 1.0, {red, 0.9, white, 0.3, 3.2}, 4466898380595721059uLL},
+      {"cut by the left and top", 4.4, 6.1, 50, 0.3, {ink, 1.2}, 5389510077286041498uLL},
+      {"cut by the right and bottom", 93.7, 80.2, 47, -1.3, {white, 0.3, ink, 0.85, 0.9}, 17320245539930917984uLL},
+      {"wider than the tile", 48.5, 41.5, 260, 0.05, {ink, 0.8}, 11621144641431404190uLL},
+      {"off the tile", 180, 40, 30, 0, {ink, 1.0, white, 0.5, 2.0}, 8261198775260920683uLL},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> px(W * H);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const uint32_t a = uint32_t(128 + (x * 7 + y * 3) % 128), v = uint32_t((x * 5 + y * 11) % 256) * a / 255;
+        px[size_t(y * W + x)] = (a << 24) | (v << 16) | ((a - v) << 8) | (v / 2);
+      }
+    }
+    paint_glyph(reinterpret_cast<uint8_t*>(px.data()), W * 4, TileRect{0, 0, W, H}, path, c.x, c.y, c.size, c.rotation,
+                c.paint);
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t word : px) {
+      for (int b = 0; b < 4; ++b) h = (h ^ ((word >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, c.hash) << c.name;
   }
 }
 

@@ -14,3 +14,9 @@ set(LINGBAN_WINDOWS_SKIP_pdf
   VectorPdf.PosterIsCleanHasNoImagesAndEveryCharacterIsText
   VectorPdf.PagesMatchTheRasterSheetsAt300Dpi
   OnePagePdf.PosterOnOnePageOfItsFullSizeDiscWholeAndCentred)
+
+# The painter's pixel hashes were taken with glibc's sin, cos, atan2 and acos (turned glyphs,
+# stroke discs, grown corners); another C library may round them differently in the last bit, and
+# one bit of one point can move a pixel's byte. The Linux build pins them.
+set(LINGBAN_WINDOWS_SKIP_raster
+  CoverageRasterizer.PainterPixelsAreExactlyThoseOfTheTable)

@@ -33,10 +33,14 @@ ExportOutcome write_screen_png(const ExportJob& job) {
   const uint32_t width = std::max<uint32_t>(w, 1), height = std::max<uint32_t>(h, 1);  // as render_board
   const unsigned threads = std::max(1u, job.threads);
   GlyphPaths paths(outline_source(*job.font));
+  // Every band turns into RGBA on the thread that drew it, as soon as it is drawn.
   const auto fill = [&](uint32_t y0, uint32_t y1, uint8_t* rows) {
-    paint_board(ArgbCanvas{rows, width, height, size_t{width} * 4, y0, y1}, job.board, paths, job.style, 0, 0, 1,
-                threads);
-    argb_to_rgba(rows, size_t{width} * (y1 - y0));
+    const ArgbCanvas canvas{rows, width, height, size_t{width} * 4, y0, y1};
+    paint_board(canvas, job.board, paths, job.style, 0, 0, 1, threads, [&canvas](const TileRect& tile) {
+      for (auto y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+        argb_to_rgba(canvas.row(y) + size_t(tile.x) * 4, size_t(tile.w));
+      }
+    });
   };
   const uint32_t strip = band_rows(height) * threads;
   if (ErrorText err = write_png_strips(job.path, width, height, strip, 0, threads, fill); !err.empty()) {

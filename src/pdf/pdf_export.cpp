@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pdf/pdf_writer.h"
+#include "platform/page_buffer.h"
 #include "platform/parallel_for.h"
 #include "raster/glyph_rasterizer.h"
 #include "raster/page_images.h"
@@ -16,32 +17,19 @@ ThreadSplit pdf_split(bool single, unsigned threads) {
   return split_threads(sheet_count(single), threads == 0 ? drawing_threads() : threads);
 }
 
-// A buffer left uninitialised (every byte is drawn over before it is read), so that growing it
-// neither clears it nor touches pages the sheet does not use.
-struct RawBuffer {
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  uint8_t* at_least(size_t n) {
-    if (n > size) {
-      bytes.reset(new uint8_t[n]);
-      size = n;
-    }
-    return bytes.get();
-  }
-};
-
 // What one worker keeps from sheet to sheet: its outline cache, its compressor, one strip of
-// pixels and one grey page, drawn over by its next sheet.
+// pixels and one grey page, drawn over by its next sheet. Both are left uncleared (every byte is
+// drawn over before it is read) and in large pages, so that they cost few page faults.
 struct SheetBuffers {
   std::unique_ptr<GlyphPaths> paths;
   ZlibCompressor zlib;
-  RawBuffer strip;
-  RawBuffer grey;
+  PageBuffer strip;
+  PageBuffer grey;
 };
 
 // One sheet as a compressed grey page: drawn strip by strip (`per_sheet` bands at a time, so
-// that many threads share a strip), every strip reduced to grey at once, and the grey page
-// compressed as a whole.
+// that many threads share a strip), every band reduced to grey by the thread that drew it as
+// soon as it is finished, and the grey page compressed as a whole.
 PdfPage grey_page(const Board& board, float bold, const SheetSpec& geom, unsigned per_sheet, SheetBuffers& buf) {
   const uint32_t w = std::max<uint32_t>(geom.width_px, 1), h = std::max<uint32_t>(geom.height_px, 1);
   const uint32_t rows = std::min<uint64_t>(uint64_t{band_rows(h)} * per_sheet, h);
@@ -49,8 +37,13 @@ PdfPage grey_page(const Board& board, float bold, const SheetSpec& geom, unsigne
   uint8_t* grey = buf.grey.at_least(size_t{w} * h);
   for (uint32_t y0 = 0; y0 < h; y0 += rows) {
     const uint32_t y1 = std::min(h, y0 + rows);
-    paint_sheet(ArgbCanvas{strip, w, h, size_t{w} * 4, y0, y1}, board, bold, geom, *buf.paths, per_sheet);
-    argb_green(strip, size_t{w} * (y1 - y0), grey + size_t{w} * y0);
+    const ArgbCanvas canvas{strip, w, h, size_t{w} * 4, y0, y1};
+    paint_sheet(canvas, board, bold, geom, *buf.paths, per_sheet, [&](const TileRect& tile) {
+      const auto x = uint32_t(tile.x), tw = uint32_t(tile.w);
+      for (auto y = uint32_t(tile.y); y < uint32_t(tile.y + tile.h); ++y) {
+        argb_green(canvas.row(y) + size_t{x} * 4, tw, grey + size_t{w} * y + x);
+      }
+    });
   }
   PdfPage page;
   page.width_px = w;

@@ -8,7 +8,9 @@
 #include "raster/coverage_rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace lingban {
@@ -133,10 +135,12 @@ bool Coverage::begin(int x0, int y0, int x1, int y1, int layers) {
   w_ = x1 - x0;
   h_ = y1 - y0;
   stride_ = size_t(w_) + 2;
+  plane_ = stride_ * GROUP * ((size_t(h_) + GROUP - 1) / GROUP);
   layers_ = layers;
   // Every cell is back to 0 after composite(), so the buffer only has to be large enough.
-  const size_t need = stride_ * size_t(h_) * size_t(layers);
+  const size_t need = plane_ * size_t(layers);
   if (acc_.size() < need) acc_.resize(need, 0.0f);
+  if (alpha_.size() < size_t(w_) * GROUP) alpha_.resize(size_t(w_) * GROUP);
   layer_ = acc_.data();
   return true;
 }
@@ -165,44 +169,159 @@ void Coverage::line(double ax, double ay, double bx, double by) {
   line_in(ax, ay, bx, by);
 }
 
+namespace {
+
+// Vectors of the compiler's own (GCC and Clang vector extensions) of 16 bytes, the width every
+// x86-64 processor has (SSE2) and ARM's too (NEON); wider targets use them as they are. Lane
+// arithmetic is that of the lane type, so float lanes round exactly as single floats do. (Wider
+// vectors than the target's are split by the compiler, which then turns selects into scalar code.)
+template <class T, int N>
+using Vec [[gnu::vector_size(sizeof(T) * N)]] = T;
+using Float4 = Vec<float, 4>;
+using Int4 = Vec<int32_t, 4>;
+using U32x4 = Vec<uint32_t, 4>;
+using U16x8 = Vec<uint16_t, 8>;
+using U8x4 = Vec<uint8_t, 4>;
+
+// Unaligned loads and stores (a vector returned by value would change its ABI with the target).
+template <class V>
+void load(V& v, const void* p) {
+  std::memcpy(&v, p, sizeof v);
+}
+template <class V>
+void store(void* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// The alpha bytes of 8 rows from their cells (column by column, 8 cells a column): each row's
+// running sum of its cells, |sum| (or, `positive`, −sum) clamped to [0, 1], with two layers
+// 1 − (1 − c1)(1 − c2), and round(coverage × 255), into row r's bytes at out + r × w. Clears the
+// cells, the two spill columns past w included. One lane per row, rows 0–3 and 4–7 in two
+// vectors: every lane adds its row's cells in order, with the operations of one row alone, so
+// the bytes are those of a row-by-row loop.
+template <bool TWO, bool POSITIVE>
+void group_alpha(float* acc, float* acc2, int w, uint8_t* out) {
+  const Float4 zero = {}, one = zero + 1.0f;
+  const Int4 magnitude = Int4{} + 0x7FFFFFFF;
+  // |v| (the sign bit cleared) and std::min(v, 1.0f), std::max(v, 0.0f) lane by lane, NaN and −0
+  // as they treat them. (Written out: a vector passed by value would change with the target.)
+#define LINGBAN_ABS(v) Float4(Int4(v) & magnitude)
+#define LINGBAN_MIN1(v) (one < (v) ? one : (v))
+  Float4 sum[2] = {zero, zero}, sum2[2] = {zero, zero};
+  for (int x = 0; x < w; ++x) {
+    float* cell = acc + size_t(x) * 8;
+    float* cell2 = TWO ? acc2 + size_t(x) * 8 : nullptr;
+    Int4 a[2];
+    for (int h = 0; h < 2; ++h) {
+      Float4 cells;
+      load(cells, cell + 4 * h);
+      sum[h] += cells;
+      store(cell + 4 * h, zero);
+      Float4 cov;
+      if constexpr (POSITIVE) {
+        const Float4 neg = -sum[h], clamped = neg < zero ? zero : neg;
+        cov = LINGBAN_MIN1(clamped);
+      } else {
+        const Float4 mag = LINGBAN_ABS(sum[h]);
+        cov = LINGBAN_MIN1(mag);
+      }
+      if constexpr (TWO) {
+        Float4 cells2;
+        load(cells2, cell2 + 4 * h);
+        sum2[h] += cells2;
+        store(cell2 + 4 * h, zero);
+        const Float4 mag2 = LINGBAN_ABS(sum2[h]);
+        cov = one - (one - cov) * (one - LINGBAN_MIN1(mag2));
+      }
+      // 0 to 255.5: the truncation rounds.
+      a[h] = __builtin_convertvector(cov * 255.0f + 0.5f, Int4);
+    }
+    for (int r = 0; r < 8; ++r) out[size_t(r) * size_t(w) + size_t(x)] = uint8_t(a[r / 4][r % 4]);
+  }
+#undef LINGBAN_ABS
+#undef LINGBAN_MIN1
+  for (int x = w; x < w + 2; ++x) {
+    for (int h = 0; h < 2; ++h) {
+      store(acc + size_t(x) * 8 + 4 * h, zero);
+      if constexpr (TWO) store(acc2 + size_t(x) * 8 + 4 * h, zero);
+    }
+  }
+}
+
+// Mixes `colour` at alpha a (0 to 255) source-over onto one premultiplied word, every channel
+// rounded: v = src·a + dst·(255 − a) + 128, then (v + v / 256) / 256. Alpha 0 gives the word
+// as it was, 255 the opaque colour.
+inline uint32_t mix_word(uint32_t d, uint32_t a, Rgb c) {
+  const uint32_t ia = 255 - a;
+  auto mix = [&](uint32_t src, uint32_t dch) {
+    const uint32_t v = src * a + dch * ia + 128;
+    return (v + (v >> 8)) >> 8;
+  };
+  return (mix(255, d >> 24) << 24) | (mix(c.r, (d >> 16) & 0xFF) << 16) | (mix(c.g, (d >> 8) & 0xFF) << 8) |
+         mix(c.b, d & 0xFF);
+}
+
+// Alpha bytes scaled by alpha8 / 255, rounded: (a × alpha8 + 127) / 255.
+inline uint32_t scaled(uint32_t a, uint32_t alpha8) { return (a * alpha8 + 127) / 255; }
+
+// One row of alpha bytes onto its pixels, eight at a time: blocks whose bytes are all 0 are
+// skipped, the others mixed as mix_word does, four pixels to a vector of 16-bit lanes (every sum
+// stays below 65536: src·a + dst·(255 − a) + 128 ≤ 255² + 128). A native word B, G, R, A in
+// memory (little-endian) is two lanes: B | G << 8 and R | A << 8; on big-endian targets the row
+// goes pixel by pixel.
+template <bool FULL_ALPHA>
+void composite_row(const uint8_t* alpha, uint32_t* dst, int w, Rgb c, uint32_t alpha8) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const U16x8 low = U16x8{} + 0xFF;
+    const U16x8 src_lo = {c.b, c.r, c.b, c.r, c.b, c.r, c.b, c.r};  // B and R of each pixel
+    const U16x8 src_hi = {c.g, 255, c.g, 255, c.g, 255, c.g, 255};  // G and A
+    for (; x + 8 <= w; x += 8) {
+      uint64_t block;
+      std::memcpy(&block, alpha + x, sizeof block);
+      if (block == 0) continue;
+      for (int k = x; k < x + 8; k += 4) {
+        U8x4 bytes;
+        load(bytes, alpha + k);
+        const U32x4 a32 = __builtin_convertvector(bytes, U32x4);
+        U16x8 a = U16x8(a32 | (a32 << 16));  // each pixel's alpha in both its lanes
+        if constexpr (!FULL_ALPHA) a = (a * uint16_t(alpha8) + 127) / 255;
+        const U16x8 ia = 255 - a;
+        U16x8 d;
+        load(d, dst + k);
+        U16x8 lo = src_lo * a + (d & low) * ia + 128;
+        U16x8 hi = src_hi * a + (d >> 8) * ia + 128;
+        lo = (lo + (lo >> 8)) >> 8;
+        hi = (hi + (hi >> 8)) >> 8;
+        store(dst + k, U16x8(lo | (hi << 8)));
+      }
+    }
+  }
+  for (; x < w; ++x) {
+    uint32_t a = alpha[x];
+    if (a == 0) continue;
+    if constexpr (!FULL_ALPHA) a = scaled(a, alpha8);
+    dst[x] = mix_word(dst[x], a, c);
+  }
+}
+
+}  // namespace
+
 void Coverage::composite(uint8_t* data, size_t stride, Rgb colour, double alpha, bool positive_only) {
   const uint32_t alpha8 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
-  const uint32_t opaque = 0xFF000000u | (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
-  const size_t plane = stride_ * size_t(h_);
-  for (int row = 0; row < h_; ++row) {
-    float* acc = acc_.data() + size_t(row) * stride_;
-    float* acc2 = layers_ > 1 ? acc + plane : nullptr;
-    auto* dst = reinterpret_cast<uint32_t*>(data + size_t(y0_ + row) * stride) + x0_;
-    float sum = 0, sum2 = 0;
-    for (int x = 0; x < w_; ++x) {
-      sum += acc[x];
-      acc[x] = 0;
-      float cov = positive_only ? std::clamp(-sum, 0.0f, 1.0f) : std::min(std::abs(sum), 1.0f);
-      if (acc2) {
-        sum2 += acc2[x];
-        acc2[x] = 0;
-        const float c2 = std::min(std::abs(sum2), 1.0f);
-        cov = 1.0f - (1.0f - cov) * (1.0f - c2);
-      }
-      uint32_t a = uint32_t(cov * 255.0f + 0.5f);
-      if (a == 0) continue;
-      if (alpha8 != 255) a = (a * alpha8 + 127) / 255;
-      if (a >= 255) {
-        dst[x] = opaque;
-        continue;
-      }
-      if (a == 0) continue;
-      const uint32_t d = dst[x];
-      const uint32_t ia = 255 - a;
-      auto mix = [&](uint32_t src, uint32_t dch) {
-        const uint32_t v = src * a + dch * ia + 128;
-        return (v + (v >> 8)) >> 8;
-      };
-      dst[x] = (mix(255, d >> 24) << 24) | (mix(colour.r, (d >> 16) & 0xFF) << 16) |
-               (mix(colour.g, (d >> 8) & 0xFF) << 8) | mix(colour.b, d & 0xFF);
+  const bool two = layers_ > 1;
+  static_assert(GROUP == 8, "group_alpha runs eight rows at once");
+  auto group_fn = two ? (positive_only ? group_alpha<true, true> : group_alpha<true, false>)
+                      : (positive_only ? group_alpha<false, true> : group_alpha<false, false>);
+  auto row_fn = alpha8 == 255 ? composite_row<true> : composite_row<false>;
+  uint8_t* out = alpha_.data();
+  for (int y = 0; y < h_; y += GROUP) {
+    float* acc = acc_.data() + size_t(y / GROUP) * stride_ * GROUP;
+    group_fn(acc, two ? acc + plane_ : nullptr, w_, out);
+    for (int r = 0; r < GROUP && y + r < h_; ++r) {
+      auto* dst = reinterpret_cast<uint32_t*>(data + size_t(y0_ + y + r) * stride) + x0_;
+      row_fn(out + size_t(r) * size_t(w_), dst, w_, colour, alpha8);
     }
-    acc[w_] = acc[w_ + 1] = 0;
-    if (acc2) acc2[w_] = acc2[w_ + 1] = 0;
   }
 }
 
@@ -231,7 +350,7 @@ void Coverage::line_in(double ax, double ay, double bx, double by) {
     const double xnext = std::clamp(x + dxdy * dy, 0.0, w);
     const float d = float(dy * dir);
     const double x0 = std::min(x, xnext), x1 = std::max(x, xnext);
-    float* row = layer_ + size_t(y) * stride_;
+    float* row = cell_row(y);
     // x0, x1 ≥ 0: truncation is the floor.
     const int x0i = int(x0);
     const double x0floor = double(x0i);
@@ -240,26 +359,26 @@ void Coverage::line_in(double ax, double ay, double bx, double by) {
     const double x1ceil = double(x1i);
     if (x1i <= x0i + 1) {
       const float xmf = float(0.5 * (x0 + x1) - x0floor);
-      row[x0i] += d - d * xmf;
-      row[x0i + 1] += d * xmf;
+      row[GROUP * x0i] += d - d * xmf;
+      row[GROUP * (x0i + 1)] += d * xmf;
     } else {
       const double s = 1.0 / (x1 - x0);
       const double x0f = x0 - x0floor;
       const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
       const double x1f = x1 - x1ceil + 1;
       const double am = 0.5 * s * x1f * x1f;
-      row[x0i] += float(d * a0);
+      row[GROUP * x0i] += float(d * a0);
       if (x1i == x0i + 2) {
-        row[x0i + 1] += float(d * (1 - a0 - am));
+        row[GROUP * (x0i + 1)] += float(d * (1 - a0 - am));
       } else {
         const double a1 = s * (1.5 - x0f);
-        row[x0i + 1] += float(d * (a1 - a0));
+        row[GROUP * (x0i + 1)] += float(d * (a1 - a0));
         const float ds = float(d * s);
-        for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += ds;
+        for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[GROUP * xi] += ds;
         const double a2 = a1 + double(x1i - x0i - 3) * s;
-        row[x1i - 1] += float(d * (1 - a2 - am));
+        row[GROUP * (x1i - 1)] += float(d * (1 - a2 - am));
       }
-      row[x1i] += float(d * am);
+      row[GROUP * x1i] += float(d * am);
     }
     x = xnext;
   }
@@ -292,10 +411,9 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
       std::clamp(int(std::ceil(std::numbers::pi / std::acos(std::clamp(cos_limit, -1.0, 1.0)))), 6, 64);
   // Rectangle A+n, B+n, B−n, A−n with n the left normal: negative shoelace area in these
   // coordinates, whatever the direction of AB.
-  auto rect = [&](double ax, double ay, double bx, double by) {
-    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
-    if (!(len > 0)) return;
-    const double nx = -dy / len * hw, ny = dx / len * hw;
+  auto rect = [&](double ax, double ay, double bx, double by, const auto& g) {
+    if (!(g.len > 0)) return;
+    const double nx = g.nx, ny = g.ny;
     cov.line(ax + nx, ay + ny, bx + nx, by + ny);
     cov.line(bx + nx, by + ny, bx - nx, by - ny);
     cov.line(bx - nx, by - ny, ax - nx, ay - ny);
@@ -321,33 +439,44 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
       cov.line(cx + unit[k][0], cy + unit[k][1], cx + unit[k - 1][0], cy + unit[k - 1][1]);
     }
   };
+  // Every segment's length and left normal (scaled to hw), worked out once for its rectangle
+  // and the joins at both its ends (the same operations on the same numbers as each of them).
+  struct Segment {
+    double dx, dy, len, nx, ny;
+  };
+  thread_local std::vector<Segment> seg;
   for (const GlyphShape::Contour& c : shape.contours) {
     if (c.count < 2) continue;
     const size_t segments = c.closed ? c.count : c.count - 1;
+    seg.resize(segments);
     for (size_t i = 0; i < segments; ++i) {
       const size_t a = c.first + i, b = c.first + (i + 1) % c.count;
-      rect(shape.x(a), shape.y(a), shape.x(b), shape.y(b));
+      Segment& g = seg[i];
+      g.dx = shape.x(b) - shape.x(a);
+      g.dy = shape.y(b) - shape.y(a);
+      g.len = std::sqrt(g.dx * g.dx + g.dy * g.dy);
+      g.nx = g.len > 0 ? -g.dy / g.len * hw : 0;
+      g.ny = g.len > 0 ? g.dx / g.len * hw : 0;
+      rect(shape.x(a), shape.y(a), shape.x(b), shape.y(b), g);
     }
     // Joins: at every inner point, and at the first point of a closed contour.
     for (size_t i = c.closed ? 0 : 1; i < (c.closed ? c.count : c.count - 1); ++i) {
-      const size_t prev = c.first + (i + c.count - 1) % c.count, at = c.first + i, next = c.first + (i + 1) % c.count;
+      const size_t at = c.first + i;
+      const Segment& u = seg[(i + c.count - 1) % c.count];  // the segment ending here
+      const Segment& v = seg[i];                            // the one starting here
       const double bx = shape.x(at), by = shape.y(at);
-      const double ux = bx - shape.x(prev), uy = by - shape.y(prev);
-      const double vx = shape.x(next) - bx, vy = shape.y(next) - by;
-      const double lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+      const double lu = u.len, lv = v.len;
       if (!(lu > 0) || !(lv > 0)) {
         disc(bx, by);
         continue;
       }
-      const double cos_turn = std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+      const double cos_turn = std::clamp((u.dx * v.dx + u.dy * v.dy) / (lu * lv), -1.0, 1.0);
       // The gap between the two rectangles is a sector of the turn's angle and radius hw: left
       // out while it is a sliver thinner than a twentieth of a pixel.
       const double turn = std::sqrt(2.0 * (1.0 - cos_turn));  // ≈ the angle, for small turns
       if (hw * turn < 0.05) continue;
-      const double nux = -uy / lu * hw, nuy = ux / lu * hw;
-      const double nvx = -vy / lv * hw, nvy = vx / lv * hw;
-      triangle(bx, by, bx + nux, by + nuy, bx + nvx, by + nvy);
-      triangle(bx, by, bx - nux, by - nuy, bx - nvx, by - nvy);
+      triangle(bx, by, bx + u.nx, by + u.ny, bx + v.nx, by + v.ny);
+      triangle(bx, by, bx - u.nx, by - u.ny, bx - v.nx, by - v.ny);
       // A bevel lies inside the round join by hw (1 − cos(turn / 2)).
       const double cos_half = std::sqrt((1.0 + cos_turn) / 2.0);
       if (cos_half < cos_limit) disc(bx, by);

@@ -112,7 +112,7 @@ class Coverage {
   // (two shapes of one colour composited as if one after the other). False when it is empty.
   bool begin(int x0, int y0, int x1, int y1, int layers = 1);
   // Edges that follow go to layer `i`.
-  void layer(int i) { layer_ = acc_.data() + stride_ * size_t(h_) * size_t(i); }
+  void layer(int i) { layer_ = acc_.data() + plane_ * size_t(i); }
 
   // One edge, in tile pixels. Its direction gives the sign of the winding it adds.
   void line(double ax, double ay, double bx, double by);
@@ -125,15 +125,26 @@ class Coverage {
   void composite(uint8_t* data, size_t stride, Rgb colour, double alpha, bool positive_only = false);
 
  private:
+  // Cells are kept in groups of GROUP rows, column by column: the GROUP cells of one column lie
+  // side by side, so that composite() runs the sums of GROUP rows at once, each row's sum added
+  // in the same order as one row alone would.
+  static constexpr int GROUP = 8;
+
   // An edge inside the window horizontally (0 ≤ x ≤ w, up to rounding).
   void line_in(double ax, double ay, double bx, double by);
+  // Cell (0, y) of the current layer; cell (x, y) is GROUP × x further.
+  float* cell_row(int y) const {
+    return layer_ + size_t(y / GROUP) * stride_ * GROUP + size_t(y % GROUP);
+  }
 
   int x0_ = 0, y0_ = 0;  // the window's top-left pixel in the tile
   int w_ = 0, h_ = 0;    // the window's width and height
   int layers_ = 1;
   size_t stride_ = 0;  // cells per row: the width and two cells the rightmost edges spill into
+  size_t plane_ = 0;   // cells per layer: whole groups of rows
   std::vector<float> acc_;
-  float* layer_ = nullptr;  // the layer edges go to
+  float* layer_ = nullptr;     // the layer edges go to
+  std::vector<uint8_t> alpha_;  // composite()'s alpha bytes of one group of rows
 };
 
 // Begins the window of a shape grown by `grow` pixels, within the tile. False when it is empty.
