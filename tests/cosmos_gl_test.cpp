@@ -427,6 +427,105 @@ TEST_F(CosmosGl, ReducedPaintGivesBackTheGlState) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A star of a picture: where its brightest pixel is, how bright (channel sum above the sky
+// around it), and how many pixels are at least half as bright.
+struct Star {
+  int x = 0, y = 0;
+  int peak = 0;
+  int footprint = 0;
+};
+
+int brightness(const Image& img, int x, int y) { return img.at(x, y)[0] + img.at(x, y)[1] + img.at(x, y)[2]; }
+
+// The sky under a star: the median brightness of the 15 x 15 pixels around (x, y).
+int sky_around(const Image& img, int x, int y) {
+  std::vector<int> v;
+  for (int j = -7; j <= 7; ++j) {
+    for (int i = -7; i <= 7; ++i) v.push_back(brightness(img, x + i, y + j));
+  }
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The star of `img` near (x, y): its brightest pixel within 1 pixel, and the pixels of the 15 x 15
+// around it above the sky by at least `half` (half the peak when 0).
+Star star_near(const Image& img, int x, int y, int half = 0) {
+  Star s{x, y, -1, 0};
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      if (brightness(img, x + i, y + j) > s.peak) s = Star{x + i, y + j, brightness(img, x + i, y + j), 0};
+    }
+  }
+  const int sky = sky_around(img, s.x, s.y);
+  s.peak -= sky;
+  if (half <= 0) half = s.peak / 2;
+  for (int j = -7; j <= 7; ++j) {
+    for (int i = -7; i <= 7; ++i) s.footprint += brightness(img, s.x + i, s.y + j) - sky >= half ? 1 : 0;
+  }
+  return s;
+}
+
+// The `n` brightest stars of a picture: local maxima standing well above their sky, at least 12
+// pixels apart and 8 from the edges.
+std::vector<Star> brightest_stars(const Image& img, size_t n) {
+  std::vector<Star> found;
+  for (int y = 8; y < img.h - 8; ++y) {
+    for (int x = 8; x < img.w - 8; ++x) {
+      const int b = brightness(img, x, y);
+      bool top = b > 90;
+      for (int j = -2; j <= 2 && top; ++j) {
+        for (int i = -2; i <= 2 && top; ++i) {
+          if ((i != 0 || j != 0) && brightness(img, x + i, y + j) >= b) top = false;
+        }
+      }
+      if (top && b - sky_around(img, x, y) > 90) found.push_back(star_near(img, x, y));
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const Star& a, const Star& b) { return a.peak > b.peak; });
+  std::vector<Star> out;
+  for (const Star& s : found) {
+    bool apart = true;
+    for (const Star& o : out) apart = apart && std::abs(o.x - s.x) + std::abs(o.y - s.y) >= 12;
+    if (apart) out.push_back(s);
+    if (out.size() == n) break;
+  }
+  return out;
+}
+
+TEST_F(CosmosGl, StarsStaySharpAtTheLowestStep) {
+  // At the budget's lowest step the picture has an eighth of each side. The brightest stars of
+  // the full picture must stay where they are, about as bright and as small: a star stretched
+  // from the small picture would be a soft block some 8 pixels wide, dimmer at its peak and
+  // spread over several times the pixels. The starfield, the Earth (stars of the Milky Way's
+  // band too), the nebula (stars inside the gas) and a cross-fade (both scenes' stars).
+  struct Case {
+    int scene_a, scene_b;
+    float mix;
+  };
+  const float lowest = static_cast<float>(COSMOS_SCALE_STEPS.back()) / 100.0f;
+  for (const Case c : {Case{0, 0, 0.0f}, Case{4, 4, 0.0f}, Case{21, 21, 0.0f}, Case{0, 21, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << "scene " << c.scene_a << " to " << c.scene_b << " at " << c.mix);
+    CosmosShaderValues v = values(c.scene_a);
+    v.scene_b = c.scene_b;
+    v.seed_b = 61.0f;
+    v.time_b = 2.5f;
+    v.mix = c.mix;
+    const Image full = render_scaled(v, 640, 360, 1.0f);
+    const Image low = render_scaled(v, 640, 360, lowest);
+    const std::vector<Star> stars = brightest_stars(full, 8);
+    ASSERT_GE(stars.size(), 6u);
+    for (const Star& s : stars) {
+      SCOPED_TRACE(testing::Message() << "star at " << s.x << ", " << s.y << ", peak " << s.peak << ", footprint "
+                                      << s.footprint);
+      const Star r = star_near(low, s.x, s.y, s.peak / 2);
+      EXPECT_LE(std::abs(r.x - s.x) + std::abs(r.y - s.y), 1);
+      EXPECT_GE(r.peak, s.peak * 8 / 10);
+      EXPECT_LE(r.peak, s.peak * 12 / 10 + 6);
+      EXPECT_LE(r.footprint, s.footprint * 3 / 2 + 2);
+    }
+  }
+}
+
 TEST_F(CosmosGl, TimingsArriveOnceWithTheirStep) {
   // Three paints at full size and three at a quarter of each side: each comes back once, after
   // the driver has it, tagged with its step. (Mesa's software renderer counts only part of the
