@@ -133,6 +133,12 @@ TEST_F(CosmosGl, ProgramBuildsOnMesa) {
   glGetProgramiv(prog_.program, GL_ACTIVE_UNIFORMS, &uniforms);
   EXPECT_GE(uniforms, 11);
   EXPECT_GE(glGetUniformLocation(prog_.program, "uOff"), 0);
+  EXPECT_GE(glGetUniformLocation(prog_.program, "uPointsApart"), 0);
+  // The points program of the reduced picture, and the paint record carries it.
+  EXPECT_EQ(prog_.points_error, "");
+  EXPECT_NE(prog_.points_program, 0u);
+  EXPECT_GE(glGetUniformLocation(prog_.points_program, "uWeights"), 0);
+  EXPECT_EQ(make_cosmos_paint(prog_, values(0)).points_program, prog_.points_program);
 }
 
 TEST_F(CosmosGl, GlslangAcceptsThePreparedTexts) {
@@ -144,6 +150,12 @@ TEST_F(CosmosGl, GlslangAcceptsThePreparedTexts) {
   std::ofstream(vert, std::ios::binary) << cosmos_vertex_source();
   EXPECT_EQ(glslang(frag), 0);
   EXPECT_EQ(glslang(vert), 0);
+  const fs::path points_frag = dir / "points.frag";
+  const fs::path points_vert = dir / "points.vert";
+  std::ofstream(points_frag, std::ios::binary) << prepared_points_fragment_source();
+  std::ofstream(points_vert, std::ios::binary) << prepared_points_vertex_source();
+  EXPECT_EQ(glslang(points_frag), 0);
+  EXPECT_EQ(glslang(points_vert), 0);
   // The validator does reject a broken text (so a pass above means something).
   const fs::path bad = dir / "bad.frag";
   std::ofstream(bad, std::ios::binary) << "#version 330 core\nvoid main() { undefined_name = 1; }\n";
@@ -405,9 +417,40 @@ TEST_F(CosmosGl, ReducedPaintGivesBackTheGlState) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(3, 4, 50, 51);
   glViewport(1, 2, 60, 59);
+  // The toolkit's blending, and a texture of its own on unit 2.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendColor(0.25f, 0.5f, 0.75f, 1.0f);
+  GLuint own_texture = 0;
+  glGenTextures(1, &own_texture);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, own_texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, own_texture);
+  glActiveTexture(GL_TEXTURE2);
   CosmosGpu gpu;
   paint_cosmos_scaled(gpu, make_cosmos_paint(prog_, values(3)), CosmosRect{4, 4, 40, 40}, CosmosRect{4, 4, 40, 40},
                       0.35f, 3);
+  GLint active = 0, texture2 = 0, texture0 = 0, src_rgb = 0, dst_alpha = 0;
+  GLfloat colour[4] = {};
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2);
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture0);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &src_rgb);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &dst_alpha);
+  glGetFloatv(GL_BLEND_COLOR, colour);
+  EXPECT_EQ(active, GL_TEXTURE2);
+  EXPECT_EQ(texture2, static_cast<GLint>(own_texture));
+  EXPECT_EQ(texture0, static_cast<GLint>(own_texture));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_PROGRAM_POINT_SIZE));
+  EXPECT_EQ(src_rgb, GL_SRC_ALPHA);
+  EXPECT_EQ(dst_alpha, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(colour[1], 0.5f);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &own_texture);
+  glDisable(GL_BLEND);
   GLint draw = -1, read = -1, viewport[4] = {}, scissor[4] = {};
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
@@ -524,6 +567,31 @@ TEST_F(CosmosGl, StarsStaySharpAtTheLowestStep) {
       EXPECT_LE(r.footprint, s.footprint * 3 / 2 + 2);
     }
   }
+}
+
+TEST_F(CosmosGl, StarsComeBackAfterAReducedPaint) {
+  // The reduced paint leaves the stars out of the cosmos program; the next full paint, and a
+  // reduced paint without the points program (a driver that would not build it), have them.
+  const CosmosShaderValues v = values(0);
+  const Image before = render_scaled(v, 160, 90, 1.0f);
+  (void)render_scaled(v, 160, 90, 0.25f);
+  EXPECT_EQ(render_scaled(v, 160, 90, 1.0f).rgba, before.rgba);
+
+  CosmosProgram without = prog_;
+  without.points_program = 0;
+  OffscreenTarget t;
+  ASSERT_TRUE(make_offscreen_target(t, 160, 90));
+  CosmosGpu gpu;
+  const CosmosRect rect{0, 0, 160, 90};
+  paint_cosmos_scaled(gpu, make_cosmos_paint(without, v), rect, rect, 0.25f, 4);
+  const Image soft{160, 90, read_offscreen_rgba(t)};
+  // The same scene with the stars left out, at full size.
+  paint_cosmos_without_points(make_cosmos_paint(prog_, v), rect, rect);
+  const Image starless{160, 90, read_offscreen_rgba(t)};
+  free_cosmos_gpu(gpu);
+  free_offscreen_target(t);
+  EXPECT_GT(max_difference(before, starless), 100);
+  EXPECT_GT(max_difference(soft, starless), 100);
 }
 
 TEST_F(CosmosGl, TimingsArriveOnceWithTheirStep) {
