@@ -546,7 +546,7 @@ TEST_F(CosmosGl, StarsStaySharpAtTheLowestStep) {
     float mix;
   };
   const float lowest = static_cast<float>(COSMOS_SCALE_STEPS.back()) / 100.0f;
-  for (const Case c : {Case{0, 0, 0.0f}, Case{4, 4, 0.0f}, Case{21, 21, 0.0f}, Case{0, 21, 0.5f}}) {
+  for (const Case c : {Case{0, 0, 0.0f}, Case{4, 4, 0.0f}, Case{19, 19, 0.0f}, Case{21, 21, 0.0f}, Case{0, 21, 0.5f}}) {
     SCOPED_TRACE(testing::Message() << "scene " << c.scene_a << " to " << c.scene_b << " at " << c.mix);
     CosmosShaderValues v = values(c.scene_a);
     v.scene_b = c.scene_b;
@@ -567,6 +567,60 @@ TEST_F(CosmosGl, StarsStaySharpAtTheLowestStep) {
       EXPECT_LE(r.footprint, s.footprint * 3 / 2 + 2);
     }
   }
+}
+
+TEST_F(CosmosGl, MeteorStreaksStayThinAtTheLowestStep) {
+  // The meteor shower: a streak about 3 pixels wide at full size. Across it, a quarter of its
+  // length behind the head, the profile at the lowest step keeps the full picture's peak and
+  // width; stretched from the small picture it would be a band some 8 pixels wide.
+  const int w = 640, h = 360;
+  const float seed = 3.0f, t = 20.0f, asp = static_cast<float>(w) / h;
+  const CosmosShaderValues v = values(19, seed, t);
+  const Image full = render_scaled(v, w, h, 1.0f);
+  const Image low = render_scaled(v, w, h, static_cast<float>(COSMOS_SCALE_STEPS.back()) / 100.0f);
+  auto fract = [](float x) { return x - std::floor(x); };
+  int seen = 0;
+  for (int i = 0; i < 12; ++i) {
+    // meteor() of the shader, in scene units (unit = the picture's height, y upward).
+    const float fi = static_cast<float>(i) + 13.0f * seed;
+    const float period = 3.0f + 5.0f * h11(3.1f * fi);
+    const float ph = fract(t / period + h11(7.7f * fi));
+    if (ph > 0.15f) continue;  // visible and not fading out
+    const float k = ph / 0.22f;
+    const float sx = (h11(1.3f * fi) - 0.35f) * asp, sy = (h11(2.9f * fi) - 0.2f) * 0.9f;
+    float dx = sx + 0.65f * asp, dy = sy - 0.75f;
+    const float n = std::hypot(dx, dy);
+    dx /= n;
+    dy /= n;
+    const float len = 0.12f + 0.22f * k;
+    const float mx = sx + dx * (0.45f * k - 0.25f * len), my = sy + dy * (0.45f * k - 0.25f * len);
+    const float px = mx * h + 0.5f * w, py = static_cast<float>(h) - (my * h + 0.5f * h);  // rows top first
+    if (px < 20 || px > w - 20 || py < 20 || py > h - 20) continue;
+    // The profile across the streak (perpendicular in rows-down pixels: (-dy, -dx) turned).
+    auto profile = [&](const Image& img, int& peak, int& wide) {
+      std::vector<int> b;
+      for (int o = -12; o <= 12; ++o) {
+        const int x = static_cast<int>(std::lround(px - dy * static_cast<float>(o)));
+        const int y = static_cast<int>(std::lround(py - dx * static_cast<float>(o)));
+        b.push_back(brightness(img, x, y));
+      }
+      const int sky = std::min(b.front(), b.back());
+      peak = *std::max_element(b.begin(), b.end()) - sky;
+      wide = 0;
+      for (const int x : b) wide += x - sky >= peak / 2 ? 1 : 0;
+    };
+    int peak_full = 0, wide_full = 0, peak_low = 0, wide_low = 0;
+    profile(full, peak_full, wide_full);
+    profile(low, peak_low, wide_low);
+    SCOPED_TRACE(testing::Message() << "meteor " << i << " at " << px << ", " << py << ": peak " << peak_full
+                                    << ", width " << wide_full);
+    EXPECT_GT(peak_full, 100);
+    EXPECT_LE(wide_full, 5);
+    EXPECT_GE(peak_low, peak_full * 8 / 10);
+    EXPECT_LE(wide_low, wide_full + 1);
+    ++seen;
+  }
+  EXPECT_GE(seen, 1);
 }
 
 TEST_F(CosmosGl, StarsComeBackAfterAReducedPaint) {

@@ -35,9 +35,10 @@
 // rectangle's height. Colours are linear and may exceed 1 until the tone mapping in main.
 //
 // Painted whole (uPointsApart 0), the program draws everything. Painted into a reduced picture
-// (uPointsApart 1), it leaves out the point-like stars, which are drawn afterwards at the
-// window's full resolution by the points program (this file followed by
-// cosmos_points.frag.glsl, with cosmos_points.vert.glsl), and writes to its second output how
+// (uPointsApart 1), it leaves out the point-like stars and the meteors' fine streaks, which
+// are drawn afterwards at the window's full resolution by the points program (this file
+// followed by cosmos_points.frag.glsl, with cosmos_points.vert.glsl), and writes to its second
+// output how
 // strongly each star field shows at each pixel (see main): the stars are added to the colour
 // before the tone mapping, so the points program can add them to the stretched picture exactly.
 //
@@ -234,6 +235,32 @@ vec3 stars(vec2 p, float sd, float dens) {
     col += starInCell(q, floor(q), fl, sc, dens);
   }
   return col;
+}
+
+// Meteor i (0 to 11) of a shower streaking away from a radiant at the upper left, at point p;
+// each is visible for 22% of its period.
+vec3 meteor(int i, vec2 p, float sd, float st, float asp) {
+  vec2 radiant = vec2(-0.65 * asp, 0.75);
+  float fi = float(i) + 13.0 * sd;
+  float period = 3.0 + 5.0 * h11(3.1 * fi);
+  float ph = fract(st / period + h11(7.7 * fi));
+  if (ph > 0.22) return vec3(0.0);
+  float t = ph / 0.22;
+  vec2 start = vec2((h11(1.3 * fi) - 0.35) * asp, (h11(2.9 * fi) - 0.2) * 0.9);
+  vec2 dir = normalize(start - radiant);
+  vec2 head = start + dir * 0.45 * t;
+  float len = 0.12 + 0.22 * t;
+  vec2 rel = head - p;
+  float along = dot(rel, dir);
+  float side = abs(rel.x * dir.y - rel.y * dir.x);
+  float streak = 0.0;
+  if (along >= 0.0 && along <= len) {
+    streak = exp(-side * side / 0.000006) * (1.0 - clamp(along / len, 0.0, 1.0));
+  }
+  float flare = sin(PI * t);
+  vec2 dh = p - head;
+  return mix(vec3(0.7, 0.85, 1.0), vec3(1.0, 0.9, 0.7), h11(fi)) * streak * flare * 2.5
+       + vec3(0.9, 0.95, 1.0) * exp(-dot(dh, dh) / 0.00002) * flare * 1.5;
 }
 
 // The Milky Way's own frame at p: the band runs along x of milkyFrame, and milkyAcross is the

@@ -15,7 +15,8 @@ flat in vec2 vCell;
 uniform int uScene;        // scene number
 uniform float uSd;         // its seed
 uniform float uSt;         // its time
-uniform int uField;        // 0 the sky's stars, 1 the Milky Way's band stars, 2 the nebula's young stars
+uniform int uField;        // 0 the sky's stars, 1 the Milky Way's band stars, 2 the nebula's young
+                           // stars, 3 the meteors (vCell.x is the meteor's number)
 uniform int uLayer;        // 0, 1, 2
 uniform sampler2D uWeights;  // the picture's weights (main() in cosmos_scenes.frag.glsl)
 uniform vec4 uWeightPick;  // which of them is this field's
@@ -23,6 +24,13 @@ uniform vec4 uWeightPick;  // which of them is this field's
 void main() {
   vec2 fc = gl_FragCoord.xy;
   vec2 p0 = (fc - uOff - 0.5 * uRes) / uRes.y;
+  float w = dot(texture(uWeights, (fc - uOff) / uRes), uWeightPick);
+  if (uField == 3) {
+    // The meteors are seen in the scene's own points, before its slow push-in.
+    vec3 m = meteor(int(vCell.x), p0, uSd, uSt, uRes.x / uRes.y);
+    fragColor = vec4(1.0 - exp(-1.15 * m * w), 1.0);
+    return;
+  }
   // The field's point as scene(), milky() and nebula() make it.
   float zoom = 1.0 + 0.12 * (1.0 - exp(-uSt / 90.0));
   vec2 p = p0 / zoom;
@@ -55,6 +63,5 @@ void main() {
   // Only the pixels of the star's own cell, as stars() sees it.
   if (floor(q) != vCell) discard;
   vec3 light = starInCell(q, vCell, fl, sc, dens);
-  float w = dot(texture(uWeights, (fc - uOff) / uRes), uWeightPick);
   fragColor = vec4(1.0 - exp(-1.15 * light * gain * w), 1.0);
 }

@@ -8,6 +8,9 @@
 // edge of the cell); a star hidden everywhere near it (behind a planet) gets no point;
 // cosmos_points.frag.glsl then paints the star exactly as stars() in cosmos.frag.glsl does.
 //
+// Field 3 is the meteor shower's streaks instead, drawn as triangles: six vertices (two
+// triangles) per meteor, a rectangle along its streak that holds the streak and the head's glow.
+//
 // The hashes, the field mappings and the Milky Way's band are the ones of cosmos.frag.glsl and
 // cosmos_scenes.frag.glsl (scene(), milky(), nebula()); here they only place and size the
 // points, so a difference in the last bits moves nothing the fragment program draws.
@@ -20,7 +23,8 @@ uniform float uMargin;  // the viewport reaches this many pixels past each side 
 uniform int uScene;     // scene number
 uniform float uSd;      // its seed
 uniform float uSt;      // its time
-uniform int uField;     // 0 the sky's stars, 1 the Milky Way's band stars, 2 the nebula's young stars
+uniform int uField;     // 0 the sky's stars, 1 the Milky Way's band stars, 2 the nebula's young
+                        // stars, 3 the meteors
 uniform int uLayer;     // 0, 1, 2
 uniform int uCols;      // cells in a row of this layer
 uniform float uGain;    // the most the field's factor can make of a star's light
@@ -52,8 +56,46 @@ mat2 rot(float a) {
   return mat2(c, -s, s, c);
 }
 
+// The corner `corner` (0 to 5) of meteor i's rectangle (meteor() in cosmos.frag.glsl), as a
+// scene point; false when the meteor is not in the sky now.
+bool meteorCorner(int i, int corner, out vec2 p) {
+  float asp = uRes.x / uRes.y;
+  vec2 radiant = vec2(-0.65 * asp, 0.75);
+  float fi = float(i) + 13.0 * uSd;
+  float period = 3.0 + 5.0 * h11(3.1 * fi);
+  float ph = fract(uSt / period + h11(7.7 * fi));
+  p = vec2(0.0);
+  if (ph > 0.22) return false;
+  float t = ph / 0.22;
+  vec2 start = vec2((h11(1.3 * fi) - 0.35) * asp, (h11(2.9 * fi) - 0.2) * 0.9);
+  vec2 dir = normalize(start - radiant);
+  vec2 head = start + dir * 0.45 * t;
+  float len = 0.12 + 0.22 * t;
+  // The glow around the head reaches 0.012 (to 0.002 of its light), the streak less; one pixel more.
+  float r = 0.012 + 1.0 / uRes.y;
+  vec2 across = vec2(-dir.y, dir.x);
+  // Corners A B C, C B D of the rectangle from A (ahead of the head, on one side) to D (behind
+  // the tail, on the other).
+  const float ahead[6] = float[6](1.0, 0.0, 1.0, 1.0, 0.0, 0.0);
+  const float side[6] = float[6](-1.0, -1.0, 1.0, 1.0, -1.0, 1.0);
+  float a = ahead[corner] > 0.5 ? r : -len - r;
+  p = head + dir * a + across * side[corner] * r;
+  return true;
+}
+
 void main() {
   vUv = vec2(0.0);
+  if (uField == 3) {
+    vec2 pm;
+    vCell = vec2(float(gl_VertexID / 6), 0.0);
+    if (!meteorCorner(gl_VertexID / 6, gl_VertexID % 6, pm)) {
+      gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+      return;
+    }
+    vec2 fcm = pm * uRes.y + 0.5 * uRes;
+    gl_Position = vec4((fcm + uMargin) / (uRes + 2.0 * uMargin) * 2.0 - 1.0, 0.0, 1.0);
+    return;
+  }
   float fl = float(uLayer);
   float sc = 14.0 + 16.0 * fl;
   // The field's point P = k p0 + c for a scene point p0 (unit = the rectangle's height).

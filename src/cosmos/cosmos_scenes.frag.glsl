@@ -128,33 +128,10 @@ vec3 asteroids(vec2 p, float sd, float st, vec3 L, vec3 bg) {
   return col;
 }
 
-// Twelve meteors streaking away from a radiant at the upper left; each is visible for 22% of
-// its period.
+// Twelve meteors (meteor() in cosmos.frag.glsl); none when the points program draws them.
 vec3 meteors(vec2 p, float sd, float st, float asp) {
   vec3 col = vec3(0.0);
-  vec2 radiant = vec2(-0.65 * asp, 0.75);
-  for (int i = 0; i < rounds(12); i++) {
-    float fi = float(i) + 13.0 * sd;
-    float period = 3.0 + 5.0 * h11(3.1 * fi);
-    float ph = fract(st / period + h11(7.7 * fi));
-    if (ph > 0.22) continue;
-    float t = ph / 0.22;
-    vec2 start = vec2((h11(1.3 * fi) - 0.35) * asp, (h11(2.9 * fi) - 0.2) * 0.9);
-    vec2 dir = normalize(start - radiant);
-    vec2 head = start + dir * 0.45 * t;
-    float len = 0.12 + 0.22 * t;
-    vec2 rel = head - p;
-    float along = dot(rel, dir);
-    float side = abs(rel.x * dir.y - rel.y * dir.x);
-    float streak = 0.0;
-    if (along >= 0.0 && along <= len) {
-      streak = exp(-side * side / 0.000006) * (1.0 - clamp(along / len, 0.0, 1.0));
-    }
-    float flare = sin(PI * t);
-    col += mix(vec3(0.7, 0.85, 1.0), vec3(1.0, 0.9, 0.7), h11(fi)) * streak * flare * 2.5;
-    vec2 dh = p - head;
-    col += vec3(0.9, 0.95, 1.0) * exp(-dot(dh, dh) / 0.00002) * flare * 1.5;
-  }
+  for (int i = 0; i < (uPointsApart != 0 ? 0 : 12); i++) col += meteor(i, p, sd, st, asp);
   return col;
 }
 

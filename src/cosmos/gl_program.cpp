@@ -350,6 +350,12 @@ void paint_cosmos_points(const CosmosPaint& paint, const CosmosRect& rect, const
       u.f1("uGain", field == 2 ? 2.5f : field == 1 ? 0.9f * 1.15f : 1.0f);
       u.f4("uWeightPick", channel == 0 ? 1.0f : 0.0f, channel == 1 ? 1.0f : 0.0f, channel == 2 ? 1.0f : 0.0f,
            channel == 3 ? 1.0f : 0.0f);
+      if (field == 0 && scene == 19) {
+        // The meteor shower's streaks, seen through the sky as its stars are.
+        u.i1("uField", 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6 * 12);
+        u.i1("uField", field);
+      }
       for (int layer = 0; layer < 3; ++layer) {
         const float cells = k * (14.0f + 16.0f * static_cast<float>(layer));
         const int cols = static_cast<int>(std::ceil(cells * aspect)) + 2;
