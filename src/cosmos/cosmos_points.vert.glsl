@@ -137,10 +137,12 @@ void main() {
   // How much of the field shows at the star (the largest weight around it in the picture's
   // weights), for the brightest stars' halo reach.
   vec2 at = (p0 * uRes.y + 0.5 * uRes) / uRes;
+  // Four filtered reads a texel and a half from it on the diagonals see the 4 x 4 texels around.
   vec2 t = 1.5 / vec2(textureSize(uWeights, 0));
   float w = 0.0;
-  for (int j = -1; j <= 1; j++) {
-    for (int i = -1; i <= 1; i++) w = max(w, dot(textureLod(uWeights, at + t * vec2(i, j), 0.0), uWeightPick));
+  for (int j = 0; j < 4; j++) {
+    vec2 d = vec2(j == 0 || j == 3 ? -1.0 : 1.0, j < 2 ? -1.0 : 1.0);
+    w = max(w, dot(textureLod(uWeights, at + t * d, 0.0), uWeightPick));
   }
   gain *= w;
   float mag = h21(id + 11.3);
