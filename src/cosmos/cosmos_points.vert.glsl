@@ -156,7 +156,7 @@ void main() {
   float px = sc / uRes.y;
   float edge = (0.5 - max(abs(o.x), abs(o.y))) / px;
   // In the window's pixels (one grid pixel is 1 / k of them).
-  float half_size = max(core, min(halo, edge)) / k + 1.5;
+  float half_size = max(core, min(halo, edge)) / k + 0.5;
   if (h21(id + 91.7 * fl) > 0.28 * dens || (0.4 + 1.8 * mag) * gain < eps) {
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
     gl_PointSize = 1.0;
