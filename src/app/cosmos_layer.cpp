@@ -21,8 +21,8 @@ void configure(CosmosLayer& layer) {
   if (layer.configured) return;
   layer.configured = true;
   layer.budget_on = environment_variable("LINGBAN_BENCH_NO_BUDGET").value_or("") != "1";
-  if (const auto step = environment_variable("LINGBAN_BENCH_STEP"); step && step->size() == 1 && (*step)[0] >= '0' &&
-                                                                    (*step)[0] < '0' + int{COSMOS_SCALE_STEPS.size()}) {
+  if (const auto step = environment_variable("LINGBAN_BENCH_STEP");
+      step && step->size() == 1 && (*step)[0] >= '0' && (*step)[0] < '0' + int{COSMOS_SCALE_STEPS.size()}) {
     layer.fixed_step = (*step)[0] - '0';
     layer.budget_on = false;
   }

@@ -47,14 +47,14 @@ bool gl_functions_loaded();
 }  // namespace lingban
 
 // The table: (pointer type, function name) pairs.
-#define LINGBAN_GL_FUNCTIONS(X)                                  \
+#define LINGBAN_GL_FUNCTIONS(X)                                \
   X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                   \
   X(PFNGLATTACHSHADERPROC, glAttachShader)                     \
   X(PFNGLBEGINQUERYPROC, glBeginQuery)                         \
   X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)               \
   X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)               \
   X(PFNGLBLENDCOLORPROC, glBlendColor)                         \
-  X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate) \
+  X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)   \
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)           \
   X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)               \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus) \

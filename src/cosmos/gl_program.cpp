@@ -178,25 +178,22 @@ std::array<GLint, 4> clip_box(const CosmosRect& rect, const CosmosRect& clip) {
 }
 
 // Setters of a program's uniforms by name; a name the driver optimised away is skipped.
-struct Uniforms {
-  GLuint prog;
-  void f1(const char* name, float v) const {
-    const GLint l = glGetUniformLocation(prog, name);
-    if (l >= 0) glUniform1f(l, v);
-  }
-  void i1(const char* name, int v) const {
-    const GLint l = glGetUniformLocation(prog, name);
-    if (l >= 0) glUniform1i(l, v);
-  }
-  void f2(const char* name, float a, float b) const {
-    const GLint l = glGetUniformLocation(prog, name);
-    if (l >= 0) glUniform2f(l, a, b);
-  }
-  void f4(const char* name, float a, float b, float c, float d) const {
-    const GLint l = glGetUniformLocation(prog, name);
-    if (l >= 0) glUniform4f(l, a, b, c, d);
-  }
-};
+void set_uniform(GLuint prog, const char* name, float v) {
+  const GLint l = glGetUniformLocation(prog, name);
+  if (l >= 0) glUniform1f(l, v);
+}
+void set_uniform(GLuint prog, const char* name, int v) {
+  const GLint l = glGetUniformLocation(prog, name);
+  if (l >= 0) glUniform1i(l, v);
+}
+void set_uniform(GLuint prog, const char* name, float a, float b) {
+  const GLint l = glGetUniformLocation(prog, name);
+  if (l >= 0) glUniform2f(l, a, b);
+}
+void set_uniform(GLuint prog, const char* name, float a, float b, float c, float d) {
+  const GLint l = glGetUniformLocation(prog, name);
+  if (l >= 0) glUniform4f(l, a, b, c, d);
+}
 
 void paint_whole_or_backdrop(const CosmosPaint& paint, const CosmosRect& rect, const CosmosRect& clip,
                              bool points_apart);
@@ -239,21 +236,21 @@ void paint_whole_or_backdrop(const CosmosPaint& paint, const CosmosRect& rect, c
   glScissor(box[0], box[1], box[2], box[3]);
 
   glUseProgram(paint.program);
-  const Uniforms u{paint.program};
-  u.f2("uRes", rect.width, rect.height);
-  u.f2("uOff", rect.left, rect.bottom);
-  u.f1("uT", paint.time);
-  u.i1("uA", paint.scene_a);
-  u.i1("uB", paint.scene_b);
-  u.f1("uSeedA", paint.seed_a);
-  u.f1("uSeedB", paint.seed_b);
-  u.f1("uTA", paint.time_a);
-  u.f1("uTB", paint.time_b);
-  u.f1("uMix", paint.mix);
-  u.f1("uBright", paint.brightness);
-  u.f1("uLung", 0.0f);
-  u.f1("uLungAmt", 0.0f);
-  u.i1("uPointsApart", points_apart ? 1 : 0);
+  const GLuint prog = paint.program;
+  set_uniform(prog, "uRes", rect.width, rect.height);
+  set_uniform(prog, "uOff", rect.left, rect.bottom);
+  set_uniform(prog, "uT", paint.time);
+  set_uniform(prog, "uA", paint.scene_a);
+  set_uniform(prog, "uB", paint.scene_b);
+  set_uniform(prog, "uSeedA", paint.seed_a);
+  set_uniform(prog, "uSeedB", paint.seed_b);
+  set_uniform(prog, "uTA", paint.time_a);
+  set_uniform(prog, "uTB", paint.time_b);
+  set_uniform(prog, "uMix", paint.mix);
+  set_uniform(prog, "uBright", paint.brightness);
+  set_uniform(prog, "uLung", 0.0f);
+  set_uniform(prog, "uLungAmt", 0.0f);
+  set_uniform(prog, "uPointsApart", points_apart ? 1 : 0);
 
   glDisable(GL_BLEND);
   glBindVertexArray(paint.vertex_array);
@@ -326,19 +323,19 @@ void paint_cosmos_points(const CosmosPaint& paint, const CosmosRect& rect, const
   glUseProgram(paint.points_program);
   glBindVertexArray(paint.vertex_array);
 
-  const Uniforms u{paint.points_program};
-  u.f2("uRes", rect.width, rect.height);
-  u.f2("uOff", rect.left, rect.bottom);
-  u.f1("uT", paint.time);
-  u.f1("uMargin", POINT_MARGIN);
-  u.i1("uWeights", 0);
+  const GLuint prog = paint.points_program;
+  set_uniform(prog, "uRes", rect.width, rect.height);
+  set_uniform(prog, "uOff", rect.left, rect.bottom);
+  set_uniform(prog, "uT", paint.time);
+  set_uniform(prog, "uMargin", POINT_MARGIN);
+  set_uniform(prog, "uWeights", 0);
   const float aspect = rect.width / rect.height;
   // Scene A, and scene B while a cross-fade runs (as main() in cosmos_scenes.frag.glsl decides).
   for (int pass = 0; pass < (paint.mix > 0.001f ? 2 : 1); ++pass) {
     const int scene = pass == 0 ? paint.scene_a : paint.scene_b;
-    u.i1("uScene", scene);
-    u.f1("uSd", pass == 0 ? paint.seed_a : paint.seed_b);
-    u.f1("uSt", pass == 0 ? paint.time_a : paint.time_b);
+    set_uniform(prog, "uScene", scene);
+    set_uniform(prog, "uSd", pass == 0 ? paint.seed_a : paint.seed_b);
+    set_uniform(prog, "uSt", pass == 0 ? paint.time_a : paint.time_b);
     // The sky's stars in every scene, then the scene's second field if it has one.
     const int second = second_star_field(scene);
     for (int n = 0; n < (second > 0 ? 2 : 1); ++n) {
@@ -346,22 +343,22 @@ void paint_cosmos_points(const CosmosPaint& paint, const CosmosRect& rect, const
       // The field's cells per unit of height for scale 1 (its point is k p + c, k at most this).
       const float k = field == 0 ? 1.0f : field == 2 ? 0.6f : (scene == 20 ? 0.8f : 1.0f) * 1.7f;
       const int channel = 2 * pass + (field == 0 ? 0 : 1);
-      u.i1("uField", field);
-      u.f1("uGain", field == 2 ? 2.5f : field == 1 ? 0.9f * 1.15f : 1.0f);
-      u.f4("uWeightPick", channel == 0 ? 1.0f : 0.0f, channel == 1 ? 1.0f : 0.0f, channel == 2 ? 1.0f : 0.0f,
-           channel == 3 ? 1.0f : 0.0f);
+      set_uniform(prog, "uField", field);
+      set_uniform(prog, "uGain", field == 2 ? 2.5f : field == 1 ? 0.9f * 1.15f : 1.0f);
+      auto pick = [channel](int c) { return channel == c ? 1.0f : 0.0f; };
+      set_uniform(prog, "uWeightPick", pick(0), pick(1), pick(2), pick(3));
       if (field == 0 && scene == 19) {
         // The meteor shower's streaks, seen through the sky as its stars are.
-        u.i1("uField", 3);
+        set_uniform(prog, "uField", 3);
         glDrawArrays(GL_TRIANGLES, 0, 6 * 12);
-        u.i1("uField", field);
+        set_uniform(prog, "uField", field);
       }
       for (int layer = 0; layer < 3; ++layer) {
         const float cells = k * (14.0f + 16.0f * static_cast<float>(layer));
         const int cols = static_cast<int>(std::ceil(cells * aspect)) + 2;
         const int rows = static_cast<int>(std::ceil(cells)) + 2;
-        u.i1("uLayer", layer);
-        u.i1("uCols", cols);
+        set_uniform(prog, "uLayer", layer);
+        set_uniform(prog, "uCols", cols);
         glDrawArrays(GL_POINTS, 0, cols * rows);
       }
     }

@@ -36,8 +36,8 @@ namespace lingban {
 struct CosmosGpu {
   static constexpr int SLOTS = 4;
   uint32_t framebuffer = 0;
-  uint32_t texture = 0;  // the colour
-  uint32_t weights = 0;  // the star fields' weights (paint_cosmos_without_points)
+  uint32_t texture = 0;       // the colour
+  uint32_t weights = 0;       // the star fields' weights (paint_cosmos_without_points)
   int width = 0, height = 0;  // pixel size of the picture now allocated
   bool timer_checked = false;
   bool timer_usable = false;
