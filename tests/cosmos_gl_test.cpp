@@ -363,8 +363,8 @@ TEST_F(CosmosGl, ReducedPaintIsTheWholeSceneStretched) {
   // The Sun scene: a bright disc on one side, dark sky on the other. At half and at a quarter of
   // each side the stretched picture puts the Sun's blocks where the full picture has them; a
   // picture that showed only a corner of the scene, or left part of the rectangle empty, would
-  // not. At half size the blocks also keep their brightness; at a quarter the stars (about one
-  // picture pixel wide) grow with the stretch, so only the Sun is compared there.
+  // not. The blocks also keep their brightness, at a quarter too: the stars are drawn at the
+  // target's own resolution, not stretched with the picture.
   const CosmosShaderValues v = values(1);
   const Image full = render(v, 320, 180);
   for (const float factor : {1.0f, 0.5f, 0.25f}) {
@@ -385,9 +385,7 @@ TEST_F(CosmosGl, ReducedPaintIsTheWholeSceneStretched) {
     EXPECT_LT(sun_full, 40);
     EXPECT_GE(sun_both, sun_full - 1);
     EXPECT_LE(sun_scaled, sun_full + 1);
-    if (factor > 0.4f) {
-      EXPECT_LT(worst, factor == 1.0f ? 1.0 : 24.0);
-    }
+    EXPECT_LT(worst, factor == 1.0f ? 1.0 : 24.0);
   }
 }
 
