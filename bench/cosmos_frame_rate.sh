@@ -17,6 +17,8 @@
 #
 # Usage: bench/cosmos_frame_rate.sh [path to lingban, default build/rel/lingban]
 #        SCENE=4 SETTLE=12 MOVES=8 GAP=1.5 RUNS="before after" KEEP=dir (keeps the logs)
+#        STEP=6 keeps the "after" run at that step of the frame budget (6 is 12 %) instead of
+#        letting the budget choose, to compare two builds at the same resolution
 # Goal: at least 15 frames a second, pointer answered within 100 ms.
 set -euo pipefail
 
@@ -59,7 +61,9 @@ run() {
   local no_budget=0
   [ "$name" = before ] && no_budget=1
   xdotool mousemove 100 100
-  LINGBAN_BENCH_NO_BUDGET=$no_budget LINGBAN_BENCH_FRAME_LOG="$tmp/$name.log" \
+  local step=""
+  [ "$name" = after ] && step=${STEP:-}
+  LINGBAN_BENCH_NO_BUDGET=$no_budget LINGBAN_BENCH_STEP=$step LINGBAN_BENCH_FRAME_LOG="$tmp/$name.log" \
     "$dir/lingban" --mode screen --fullscreen --cosmos "$scene" --paper 0.4 >/dev/null 2>&1 &
   app_pid=$!
   sleep "$settle"

@@ -133,6 +133,12 @@ TEST_F(CosmosGl, ProgramBuildsOnMesa) {
   glGetProgramiv(prog_.program, GL_ACTIVE_UNIFORMS, &uniforms);
   EXPECT_GE(uniforms, 11);
   EXPECT_GE(glGetUniformLocation(prog_.program, "uOff"), 0);
+  EXPECT_GE(glGetUniformLocation(prog_.program, "uPointsApart"), 0);
+  // The points program of the reduced picture, and the paint record carries it.
+  EXPECT_EQ(prog_.points_error, "");
+  EXPECT_NE(prog_.points_program, 0u);
+  EXPECT_GE(glGetUniformLocation(prog_.points_program, "uWeights"), 0);
+  EXPECT_EQ(make_cosmos_paint(prog_, values(0)).points_program, prog_.points_program);
 }
 
 TEST_F(CosmosGl, GlslangAcceptsThePreparedTexts) {
@@ -144,6 +150,12 @@ TEST_F(CosmosGl, GlslangAcceptsThePreparedTexts) {
   std::ofstream(vert, std::ios::binary) << cosmos_vertex_source();
   EXPECT_EQ(glslang(frag), 0);
   EXPECT_EQ(glslang(vert), 0);
+  const fs::path points_frag = dir / "points.frag";
+  const fs::path points_vert = dir / "points.vert";
+  std::ofstream(points_frag, std::ios::binary) << prepared_points_fragment_source();
+  std::ofstream(points_vert, std::ios::binary) << prepared_points_vertex_source();
+  EXPECT_EQ(glslang(points_frag), 0);
+  EXPECT_EQ(glslang(points_vert), 0);
   // The validator does reject a broken text (so a pass above means something).
   const fs::path bad = dir / "bad.frag";
   std::ofstream(bad, std::ios::binary) << "#version 330 core\nvoid main() { undefined_name = 1; }\n";
@@ -351,8 +363,8 @@ TEST_F(CosmosGl, ReducedPaintIsTheWholeSceneStretched) {
   // The Sun scene: a bright disc on one side, dark sky on the other. At half and at a quarter of
   // each side the stretched picture puts the Sun's blocks where the full picture has them; a
   // picture that showed only a corner of the scene, or left part of the rectangle empty, would
-  // not. At half size the blocks also keep their brightness; at a quarter the stars (about one
-  // picture pixel wide) grow with the stretch, so only the Sun is compared there.
+  // not. The blocks also keep their brightness, at a quarter too: the stars are drawn at the
+  // target's own resolution, not stretched with the picture.
   const CosmosShaderValues v = values(1);
   const Image full = render(v, 320, 180);
   for (const float factor : {1.0f, 0.5f, 0.25f}) {
@@ -373,9 +385,7 @@ TEST_F(CosmosGl, ReducedPaintIsTheWholeSceneStretched) {
     EXPECT_LT(sun_full, 40);
     EXPECT_GE(sun_both, sun_full - 1);
     EXPECT_LE(sun_scaled, sun_full + 1);
-    if (factor > 0.4f) {
-      EXPECT_LT(worst, factor == 1.0f ? 1.0 : 24.0);
-    }
+    EXPECT_LT(worst, factor == 1.0f ? 1.0 : 24.0);
   }
 }
 
@@ -405,9 +415,40 @@ TEST_F(CosmosGl, ReducedPaintGivesBackTheGlState) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(3, 4, 50, 51);
   glViewport(1, 2, 60, 59);
+  // The toolkit's blending, and a texture of its own on unit 2.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendColor(0.25f, 0.5f, 0.75f, 1.0f);
+  GLuint own_texture = 0;
+  glGenTextures(1, &own_texture);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, own_texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, own_texture);
+  glActiveTexture(GL_TEXTURE2);
   CosmosGpu gpu;
   paint_cosmos_scaled(gpu, make_cosmos_paint(prog_, values(3)), CosmosRect{4, 4, 40, 40}, CosmosRect{4, 4, 40, 40},
                       0.35f, 3);
+  GLint active = 0, texture2 = 0, texture0 = 0, src_rgb = 0, dst_alpha = 0;
+  GLfloat colour[4] = {};
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2);
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture0);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &src_rgb);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &dst_alpha);
+  glGetFloatv(GL_BLEND_COLOR, colour);
+  EXPECT_EQ(active, GL_TEXTURE2);
+  EXPECT_EQ(texture2, static_cast<GLint>(own_texture));
+  EXPECT_EQ(texture0, static_cast<GLint>(own_texture));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_PROGRAM_POINT_SIZE));
+  EXPECT_EQ(src_rgb, GL_SRC_ALPHA);
+  EXPECT_EQ(dst_alpha, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(colour[1], 0.5f);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &own_texture);
+  glDisable(GL_BLEND);
   GLint draw = -1, read = -1, viewport[4] = {}, scissor[4] = {};
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
@@ -425,6 +466,184 @@ TEST_F(CosmosGl, ReducedPaintGivesBackTheGlState) {
   free_cosmos_gpu(gpu);
   free_offscreen_target(t);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A star of a picture: where its brightest pixel is, how bright (channel sum above the sky
+// around it), and how many pixels are at least half as bright.
+struct Star {
+  int x = 0, y = 0;
+  int peak = 0;
+  int footprint = 0;
+};
+
+int brightness(const Image& img, int x, int y) { return img.at(x, y)[0] + img.at(x, y)[1] + img.at(x, y)[2]; }
+
+// The sky under a star: the median brightness of the 15 x 15 pixels around (x, y).
+int sky_around(const Image& img, int x, int y) {
+  std::vector<int> v;
+  for (int j = -7; j <= 7; ++j) {
+    for (int i = -7; i <= 7; ++i) v.push_back(brightness(img, x + i, y + j));
+  }
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The star of `img` near (x, y): its brightest pixel within 1 pixel, and the pixels of the 15 x 15
+// around it above the sky by at least `half` (half the peak when 0).
+Star star_near(const Image& img, int x, int y, int half = 0) {
+  Star s{x, y, -1, 0};
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      if (brightness(img, x + i, y + j) > s.peak) s = Star{x + i, y + j, brightness(img, x + i, y + j), 0};
+    }
+  }
+  const int sky = sky_around(img, s.x, s.y);
+  s.peak -= sky;
+  if (half <= 0) half = s.peak / 2;
+  for (int j = -7; j <= 7; ++j) {
+    for (int i = -7; i <= 7; ++i) s.footprint += brightness(img, s.x + i, s.y + j) - sky >= half ? 1 : 0;
+  }
+  return s;
+}
+
+// The `n` brightest stars of a picture: local maxima standing well above their sky, at least 12
+// pixels apart and 8 from the edges.
+std::vector<Star> brightest_stars(const Image& img, size_t n) {
+  std::vector<Star> found;
+  for (int y = 8; y < img.h - 8; ++y) {
+    for (int x = 8; x < img.w - 8; ++x) {
+      const int b = brightness(img, x, y);
+      bool top = b > 90;
+      for (int j = -2; j <= 2 && top; ++j) {
+        for (int i = -2; i <= 2 && top; ++i) {
+          if ((i != 0 || j != 0) && brightness(img, x + i, y + j) >= b) top = false;
+        }
+      }
+      if (top && b - sky_around(img, x, y) > 90) found.push_back(star_near(img, x, y));
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const Star& a, const Star& b) { return a.peak > b.peak; });
+  std::vector<Star> out;
+  for (const Star& s : found) {
+    bool apart = true;
+    for (const Star& o : out) apart = apart && std::abs(o.x - s.x) + std::abs(o.y - s.y) >= 12;
+    if (apart) out.push_back(s);
+    if (out.size() == n) break;
+  }
+  return out;
+}
+
+TEST_F(CosmosGl, StarsStaySharpAtTheLowestStep) {
+  // At the budget's lowest step the picture has an eighth of each side. The brightest stars of
+  // the full picture must stay where they are, about as bright and as small: a star stretched
+  // from the small picture would be a soft block some 8 pixels wide, dimmer at its peak and
+  // spread over several times the pixels. The starfield, the Earth (stars of the Milky Way's
+  // band too), the nebula (stars inside the gas) and a cross-fade (both scenes' stars).
+  struct Case {
+    int scene_a, scene_b;
+    float mix;
+  };
+  const float lowest = static_cast<float>(COSMOS_SCALE_STEPS.back()) / 100.0f;
+  for (const Case c : {Case{0, 0, 0.0f}, Case{4, 4, 0.0f}, Case{19, 19, 0.0f}, Case{21, 21, 0.0f}, Case{0, 21, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << "scene " << c.scene_a << " to " << c.scene_b << " at " << c.mix);
+    CosmosShaderValues v = values(c.scene_a);
+    v.scene_b = c.scene_b;
+    v.seed_b = 61.0f;
+    v.time_b = 2.5f;
+    v.mix = c.mix;
+    const Image full = render_scaled(v, 640, 360, 1.0f);
+    const Image low = render_scaled(v, 640, 360, lowest);
+    const std::vector<Star> stars = brightest_stars(full, 8);
+    ASSERT_GE(stars.size(), 6u);
+    for (const Star& s : stars) {
+      SCOPED_TRACE(testing::Message() << "star at " << s.x << ", " << s.y << ", peak " << s.peak << ", footprint "
+                                      << s.footprint);
+      const Star r = star_near(low, s.x, s.y, s.peak / 2);
+      EXPECT_LE(std::abs(r.x - s.x) + std::abs(r.y - s.y), 1);
+      EXPECT_GE(r.peak, s.peak * 8 / 10);
+      EXPECT_LE(r.peak, s.peak * 12 / 10 + 6);
+      EXPECT_LE(r.footprint, s.footprint * 3 / 2 + 2);
+    }
+  }
+}
+
+TEST_F(CosmosGl, MeteorStreaksStayThinAtTheLowestStep) {
+  // The meteor shower: a streak about 3 pixels wide at full size. Across it, a quarter of its
+  // length behind the head, the profile at the lowest step keeps the full picture's peak and
+  // width; stretched from the small picture it would be a band some 8 pixels wide.
+  const int w = 640, h = 360;
+  const float seed = 3.0f, t = 20.0f, asp = static_cast<float>(w) / h;
+  const CosmosShaderValues v = values(19, seed, t);
+  const Image full = render_scaled(v, w, h, 1.0f);
+  const Image low = render_scaled(v, w, h, static_cast<float>(COSMOS_SCALE_STEPS.back()) / 100.0f);
+  auto fract = [](float x) { return x - std::floor(x); };
+  int seen = 0;
+  for (int i = 0; i < 12; ++i) {
+    // meteor() of the shader, in scene units (unit = the picture's height, y upward).
+    const float fi = static_cast<float>(i) + 13.0f * seed;
+    const float period = 3.0f + 5.0f * h11(3.1f * fi);
+    const float ph = fract(t / period + h11(7.7f * fi));
+    if (ph > 0.15f) continue;  // visible and not fading out
+    const float k = ph / 0.22f;
+    const float sx = (h11(1.3f * fi) - 0.35f) * asp, sy = (h11(2.9f * fi) - 0.2f) * 0.9f;
+    float dx = sx + 0.65f * asp, dy = sy - 0.75f;
+    const float n = std::hypot(dx, dy);
+    dx /= n;
+    dy /= n;
+    const float len = 0.12f + 0.22f * k;
+    const float mx = sx + dx * (0.45f * k - 0.25f * len), my = sy + dy * (0.45f * k - 0.25f * len);
+    const float px = mx * h + 0.5f * w, py = static_cast<float>(h) - (my * h + 0.5f * h);  // rows top first
+    if (px < 20 || px > w - 20 || py < 20 || py > h - 20) continue;
+    // The profile across the streak (perpendicular in rows-down pixels: (-dy, -dx) turned).
+    auto profile = [&](const Image& img, int& peak, int& wide) {
+      std::vector<int> b;
+      for (int o = -12; o <= 12; ++o) {
+        const int x = static_cast<int>(std::lround(px - dy * static_cast<float>(o)));
+        const int y = static_cast<int>(std::lround(py - dx * static_cast<float>(o)));
+        b.push_back(brightness(img, x, y));
+      }
+      const int sky = std::min(b.front(), b.back());
+      peak = *std::max_element(b.begin(), b.end()) - sky;
+      wide = 0;
+      for (const int x : b) wide += x - sky >= peak / 2 ? 1 : 0;
+    };
+    int peak_full = 0, wide_full = 0, peak_low = 0, wide_low = 0;
+    profile(full, peak_full, wide_full);
+    profile(low, peak_low, wide_low);
+    SCOPED_TRACE(testing::Message() << "meteor " << i << " at " << px << ", " << py << ": peak " << peak_full
+                                    << ", width " << wide_full);
+    EXPECT_GT(peak_full, 100);
+    EXPECT_LE(wide_full, 5);
+    EXPECT_GE(peak_low, peak_full * 8 / 10);
+    EXPECT_LE(wide_low, wide_full + 1);
+    ++seen;
+  }
+  EXPECT_GE(seen, 1);
+}
+
+TEST_F(CosmosGl, StarsComeBackAfterAReducedPaint) {
+  // The reduced paint leaves the stars out of the cosmos program; the next full paint, and a
+  // reduced paint without the points program (a driver that would not build it), have them.
+  const CosmosShaderValues v = values(0);
+  const Image before = render_scaled(v, 160, 90, 1.0f);
+  (void)render_scaled(v, 160, 90, 0.25f);
+  EXPECT_EQ(render_scaled(v, 160, 90, 1.0f).rgba, before.rgba);
+
+  CosmosProgram without = prog_;
+  without.points_program = 0;
+  OffscreenTarget t;
+  ASSERT_TRUE(make_offscreen_target(t, 160, 90));
+  CosmosGpu gpu;
+  const CosmosRect rect{0, 0, 160, 90};
+  paint_cosmos_scaled(gpu, make_cosmos_paint(without, v), rect, rect, 0.25f, 4);
+  const Image soft{160, 90, read_offscreen_rgba(t)};
+  // The same scene with the stars left out, at full size.
+  paint_cosmos_without_points(make_cosmos_paint(prog_, v), rect, rect);
+  const Image starless{160, 90, read_offscreen_rgba(t)};
+  free_cosmos_gpu(gpu);
+  free_offscreen_target(t);
+  EXPECT_GT(max_difference(before, starless), 100);
+  EXPECT_GT(max_difference(soft, starless), 100);
 }
 
 TEST_F(CosmosGl, TimingsArriveOnceWithTheirStep) {

@@ -349,6 +349,14 @@ TEST(CosmosShaderText, StoredAndPreparedTexts) {
   const std::string_view vert = cosmos_vertex_source();
   EXPECT_EQ(vert.rfind("#version 330 core\n", 0), 0u);
   EXPECT_NE(vert.find("gl_VertexID"), std::string_view::npos);
+  // The points program: its fragment text is the cosmos toolkit followed by its own main().
+  for (const std::string& text : {prepared_points_vertex_source(), prepared_points_fragment_source()}) {
+    EXPECT_EQ(text.rfind("#version 330 core\n", 0), 0u);
+    EXPECT_EQ(text.find("//"), std::string::npos);
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    EXPECT_EQ(text.find("void main()"), text.rfind("void main()"));
+  }
+  EXPECT_NE(prepared_points_fragment_source().find("vec3 starInCell("), std::string::npos);
 }
 
 TEST(CosmosShaderText, LogBesideTheScreenshot) {

@@ -5,6 +5,14 @@
 //                                                        (or those of LINGBAN_COSMOS_SCENES)
 //   lingban_cosmos_sheet scene N OUT.png [W H SEED TIME] one scene
 //   lingban_cosmos_sheet time [W H SEED TIME]            seconds per frame of every scene
+//   lingban_cosmos_sheet steps OUT.png [W H SEED TIME]   the scenes of LINGBAN_COSMOS_SCENES (or
+//                                                        0 and 4) at the frame budget's 100 % and
+//                                                        12 % (or the percentages of
+//                                                        LINGBAN_COSMOS_STEPS="100,25,12"), each
+//                                                        painted as the window paints it, in a
+//                                                        column under its percentage, with a
+//                                                        quarter of the picture enlarged 3 times
+//                                                        (each pixel a 3 x 3 block) under it
 // LINGBAN_COSMOS_FRAG=file uses that fragment source instead of the built-in one.
 #include <cairo.h>
 
@@ -17,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "cosmos/gl_functions.h"
 #include "cosmos/gl_program.h"
+#include "cosmos/gl_scaled_paint.h"
 #include "cosmos/offscreen/egl_offscreen.h"
 #include "cosmos/scenes.h"
 #include "cosmos/shader_source.h"
@@ -83,20 +93,25 @@ bool write_single(const std::vector<uint8_t>& rgba, int w, int h, const char* ou
   return ok;
 }
 
+// Numbers from a list such as "3,8,9" in the environment variable `name`, or `fallback`.
+std::vector<int> number_list(const char* name, std::vector<int> fallback) {
+  const char* list = std::getenv(name);
+  if (list == nullptr) return fallback;
+  std::vector<int> out;
+  for (const char* c = list; *c != '\0';) {
+    char* end = nullptr;
+    out.push_back(static_cast<int>(std::strtol(c, &end, 10)));
+    if (end == c) break;
+    c = (*end == ',') ? end + 1 : end;
+  }
+  return out;
+}
+
 // Scene numbers from LINGBAN_COSMOS_SCENES="3,8,9", or every scene when it is not set.
 std::vector<int> sheet_scenes() {
-  std::vector<int> scenes;
-  if (const char* list = std::getenv("LINGBAN_COSMOS_SCENES")) {
-    for (const char* c = list; *c != '\0';) {
-      char* end = nullptr;
-      scenes.push_back(static_cast<int>(std::strtol(c, &end, 10)));
-      c = (*end == ',') ? end + 1 : end;
-      if (end == c && *c != '\0') break;
-    }
-  } else {
-    for (int i = 0; i < COSMOS_SCENE_COUNT; ++i) scenes.push_back(i);
-  }
-  return scenes;
+  std::vector<int> all;
+  for (int i = 0; i < COSMOS_SCENE_COUNT; ++i) all.push_back(i);
+  return number_list("LINGBAN_COSMOS_SCENES", all);
 }
 
 // "sheet OUT.png": the scenes side by side, each under its number and name. Returns the exit status.
@@ -128,6 +143,75 @@ int run_sheet(const CosmosProgram& prog, const Options& o, const char* out) {
     cairo_move_to(cr, x + 4, y + 19);
     const std::string label = std::to_string(s) + "  " + scene_label(s);
     cairo_show_text(cr, label.c_str());
+  }
+  free_offscreen_target(t);
+  cairo_destroy(cr);
+  const int rc = cairo_surface_write_to_png(surf, out) != CAIRO_STATUS_SUCCESS ? 1 : 0;
+  cairo_surface_destroy(surf);
+  return rc;
+}
+
+// "steps OUT.png": each scene at each percentage through paint_cosmos_scaled, with an enlarged
+// quarter (the middle of the left half, where the scenes keep their sky) under each picture.
+int run_steps(const CosmosProgram& prog, const Options& o, const char* out) {
+  const std::vector<int> scenes = number_list("LINGBAN_COSMOS_SCENES", {0, 4});
+  const std::vector<int> steps = number_list("LINGBAN_COSMOS_STEPS", {100, 12});
+  const int label_h = 26, gap = 4, zoom = 3;
+  const int cw = o.width / zoom, ch = o.height / zoom;  // the enlarged part
+  const int cx = o.width / 4 - cw / 2, cy = o.height / 2 - ch / 2;
+  const int cols = static_cast<int>(steps.size());
+  const int rows = 2 * static_cast<int>(scenes.size());
+  const int sw = cols * (o.width + gap) + gap;
+  const int sh = rows * (o.height + label_h + gap) + gap;
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sw, sh);
+  cairo_t* cr = cairo_create(surf);
+  cairo_set_source_rgb(cr, 0.16, 0.16, 0.19);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "Noto Sans CJK TC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 15);
+  OffscreenTarget t;
+  make_offscreen_target(t, o.width, o.height);
+  const CosmosRect rect{0, 0, static_cast<float>(o.width), static_cast<float>(o.height)};
+  for (size_t si = 0; si < scenes.size(); ++si) {
+    for (size_t k = 0; k < steps.size(); ++k) {
+      glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+      glViewport(0, 0, o.width, o.height);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      CosmosGpu gpu;
+      paint_cosmos_scaled(gpu, paint_for(prog, scenes[si], o), rect, rect, static_cast<float>(steps[k]) / 100.0f, 0);
+      glFinish();
+      free_cosmos_gpu(gpu);
+      const std::vector<uint8_t> rgba = read_offscreen_rgba(t);
+      std::vector<uint8_t> big(rgba.size());
+      for (int y = 0; y < ch * zoom; ++y) {
+        for (int x = 0; x < cw * zoom; ++x) {
+          const size_t from = (static_cast<size_t>(cy + y / zoom) * static_cast<size_t>(o.width) +
+                               static_cast<size_t>(cx + x / zoom)) * 4;
+          const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(o.width) + static_cast<size_t>(x)) * 4;
+          std::copy(rgba.begin() + static_cast<std::ptrdiff_t>(from), rgba.begin() + static_cast<std::ptrdiff_t>(from + 4),
+                    big.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+      }
+      const int x = gap + static_cast<int>(k) * (o.width + gap);
+      for (int part = 0; part < 2; ++part) {
+        const int y = gap + (2 * static_cast<int>(si) + part) * (o.height + label_h + gap);
+        blit(surf, part == 0 ? rgba : big, o.width, o.height, x, y + label_h);
+        cairo_set_source_rgb(cr, 0.92, 0.90, 0.86);
+        cairo_move_to(cr, x + 4, y + 19);
+        const std::string label = std::to_string(scenes[si]) + "  " + scene_label(scenes[si]) + "  " +
+                                  std::to_string(steps[k]) + " %" + (part == 0 ? "" : "  (3×)");
+        cairo_show_text(cr, label.c_str());
+      }
+      {
+        // The enlarged part's outline on the picture.
+        const int y = gap + 2 * static_cast<int>(si) * (o.height + label_h + gap) + label_h;
+        cairo_set_source_rgba(cr, 1.0, 0.85, 0.3, 0.7);
+        cairo_set_line_width(cr, 1.0);
+        cairo_rectangle(cr, x + cx + 0.5, y + cy + 0.5, cw - 1, ch - 1);
+        cairo_stroke(cr);
+      }
+    }
   }
   free_offscreen_target(t);
   cairo_destroy(cr);
@@ -194,7 +278,8 @@ CosmosProgram load_program() {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: %s sheet OUT.png [W H SEED TIME] | scene N OUT.png [W H SEED TIME] | time [W H SEED TIME]\n",
+                 "usage: %s sheet OUT.png [W H SEED TIME] | scene N OUT.png [W H SEED TIME] | time [W H SEED TIME] | "
+                 "steps OUT.png [W H SEED TIME]\n",
                  argv[0]);
     return 2;
   }
@@ -212,6 +297,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (cmd == "sheet" && argc >= 3) {
     rc = run_sheet(prog, parse_options(argc, argv, 3), argv[2]);
+  } else if (cmd == "steps" && argc >= 3) {
+    rc = run_steps(prog, parse_options(argc, argv, 3), argv[2]);
   } else if (cmd == "scene" && argc >= 4) {
     rc = run_scene(prog, std::atoi(argv[2]), parse_options(argc, argv, 4), argv[3]);
   } else if (cmd == "time") {

@@ -21,6 +21,11 @@ void configure(CosmosLayer& layer) {
   if (layer.configured) return;
   layer.configured = true;
   layer.budget_on = environment_variable("LINGBAN_BENCH_NO_BUDGET").value_or("") != "1";
+  if (const auto step = environment_variable("LINGBAN_BENCH_STEP");
+      step && step->size() == 1 && (*step)[0] >= '0' && (*step)[0] < '0' + int{COSMOS_SCALE_STEPS.size()}) {
+    layer.fixed_step = (*step)[0] - '0';
+    layer.budget_on = false;
+  }
   if (const auto path = environment_variable("LINGBAN_BENCH_FRAME_LOG"); path && !path->empty()) {
     layer.frame_log = std::fopen(path->c_str(), "a");
   }
@@ -99,8 +104,9 @@ bool add_cosmos(App& app, ImDrawList* dl, const ViewRect& rect) {
   call.w = rect.w;
   call.h = rect.h;
   const CosmosLayer& layer = app.cosmos_layer;
-  call.step = layer.budget_on ? layer.budget.step : 0;
-  call.factor = layer.budget_on ? cosmos_scale(layer.budget) : 1.0f;
+  call.step = layer.budget_on ? layer.budget.step : std::max(layer.fixed_step, 0);
+  call.factor = layer.budget_on ? cosmos_scale(layer.budget)
+                                : static_cast<float>(COSMOS_SCALE_STEPS[static_cast<size_t>(call.step)]) / 100.0f;
   call.frame = ImGui::GetFrameCount();
   call.layer = &app.cosmos_layer;
   dl->AddCallback(paint_cosmos_call, &call);
@@ -109,7 +115,9 @@ bool add_cosmos(App& app, ImDrawList* dl, const ViewRect& rect) {
 }
 
 int cosmos_percent(const App& app) {
-  return app.cosmos_layer.budget_on ? cosmos_scale_percent(app.cosmos_layer.budget) : 100;
+  const CosmosLayer& layer = app.cosmos_layer;
+  if (layer.budget_on) return cosmos_scale_percent(layer.budget);
+  return COSMOS_SCALE_STEPS[static_cast<size_t>(std::max(layer.fixed_step, 0))];
 }
 
 void free_cosmos_layer(CosmosLayer& layer) {

@@ -11,9 +11,11 @@
 //     misses; a frame time above 50 ms is then what counts as slow.
 // Each frame feeds the budget the larger of the two that arrived for the current step.
 //
-// Only a benchmark uses the two environment variables read here, once, at the first frame with
+// Only a benchmark uses the three environment variables read here, once, at the first frame with
 // the cosmos: LINGBAN_BENCH_NO_BUDGET=1 keeps the cosmos at full resolution whatever the frame
-// times; LINGBAN_BENCH_FRAME_LOG=PATH appends one line per rendered frame with the cosmos,
+// times; LINGBAN_BENCH_STEP=N (one digit, an index into COSMOS_SCALE_STEPS; anything else is
+// ignored) keeps it at that step instead; LINGBAN_BENCH_FRAME_LOG=PATH appends one line per
+// rendered frame with the cosmos,
 // "<wall clock ns since 1970> <pointer x> <pointer y> <percent>" (pointer in toolkit coordinates,
 // -1 -1 when unknown). A log that cannot be opened is skipped without a word.
 #pragma once
@@ -55,7 +57,8 @@ struct CosmosLayer {
   FrameBudget budget;
   CosmosGpu gpu;
   bool configured = false;  // the benchmark variables were read
-  bool budget_on = true;    // false: always full resolution
+  bool budget_on = true;    // false: always full resolution, or always the fixed step
+  int fixed_step = -1;      // LINGBAN_BENCH_STEP, or -1
   std::FILE* frame_log = nullptr;
   // Start of the last rendered frame that painted the cosmos: the toolkit's frame number, the
   // steady clock in seconds, and its step; -1 before the first.

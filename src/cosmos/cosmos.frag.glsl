@@ -34,6 +34,14 @@
 // Scene coordinates: origin at the centre of the target rectangle, y upward, unit = the
 // rectangle's height. Colours are linear and may exceed 1 until the tone mapping in main.
 //
+// Painted whole (uPointsApart 0), the program draws everything. Painted into a reduced picture
+// (uPointsApart 1), it leaves out the point-like stars and the meteors' fine streaks, which
+// are drawn afterwards at the window's full resolution by the points program (this file
+// followed by cosmos_points.frag.glsl, with cosmos_points.vert.glsl), and writes to its second
+// output how
+// strongly each star field shows at each pixel (see main): the stars are added to the colour
+// before the tone mapping, so the points program can add them to the stretched picture exactly.
+//
 // The program is this file followed by cosmos_scenes.frag.glsl, joined into one text at build
 // time (src/cosmos/extra.cmake). Index (each section opens with a "// ------ name" line):
 //   this file:
@@ -49,7 +57,9 @@
 //   scenes                   planet scenes, scene(), main()
 
 in vec2 vUv;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+// Painted into a reduced picture: the weights of the star fields (see main).
+layout(location = 1) out vec4 weightColor;
 
 uniform vec2 uRes;      // target rectangle size, physical pixels
 uniform vec2 uOff;      // its left edge and distance from the window's bottom edge
@@ -64,6 +74,7 @@ uniform float uMix;     // 0 only A, 1 only B
 uniform float uBright;  // overall brightness
 uniform float uLung;    // breathing volume 0..1 (kept at 0 here)
 uniform float uLungAmt; // how strongly the picture follows breathing (kept at 0 here)
+uniform int uPointsApart; // 1: the stars are left to the points program
 
 const float PI = 3.14159265;
 const float TAU = 6.2831853;
@@ -172,46 +183,100 @@ float fall(float a, float b, float x) { return 1.0 - smoothstep(b, a, x); }
 
 float sq(float x) { return x * x; }
 
+// How much of the sky behind a scene shows at this pixel (1 where nothing covers it), and the
+// weight of the scene's second star field (the Milky Way's band stars, the nebula's young stars).
+// Every function that covers or dims the sky (bg) multiplies gSkyT by the fraction it lets
+// through; scene() resets both and reads them.
+float gSkyT = 1.0;
+float gExtraW = 0.0;
+
 // Premultiplied colour s over bg.
-vec3 over(vec3 bg, vec4 s) { return s.rgb + bg * (1.0 - s.a); }
+vec3 over(vec3 bg, vec4 s) {
+  gSkyT *= 1.0 - s.a;
+  return s.rgb + bg * (1.0 - s.a);
+}
 
 // ---------------------------------------------------------------- stars and the Milky Way
 
-// Three grid layers of stars; dens 0 gives none, above 3.6 every cell has one.
+// Three grid layers of stars; dens 0 gives none, above 3.6 every cell has one. Layer l
+// (0, 1, 2) has starScale(l) cells per unit, shifted by starShift(sd, l); the star of a cell
+// is seen only inside its cell.
+float starScale(float fl) { return 14.0 + 16.0 * fl; }
+vec2 starShift(float sd, float fl) { return vec2(17.3 * sd + 41.0 * fl, 7.1 * sd - 13.0 * fl); }
+
+// The light at grid point q of the star of cell id (floor(q)) in layer fl.
+vec3 starInCell(vec2 q, vec2 id, float fl, float sc, float dens) {
+  vec2 f = q - id - 0.5;
+  float hh = h21(id + 91.7 * fl);
+  if (hh > 0.28 * dens) return vec3(0.0);
+  vec2 o = (h22(id + 3.1) - 0.5) * 0.7;
+  float d = length(f - o);
+  float mag = h21(id + 11.3);
+  mag = mag * mag * mag;
+  float px = sc / uRes.y;
+  float core = exp(-d * d / (px * px * (0.7 + 2.2 * mag)));
+  float halo = exp(-d / (px * (2.0 + 7.0 * mag))) * mag * 0.3;
+  // The halo fades out before the nearest edge of the star's cell, so no cell shows as a box.
+  float edge = 0.5 - max(abs(o.x), abs(o.y));
+  halo *= fall(edge, 0.5 * edge, d);
+  float tw = 0.78 + 0.22 * sin(uT * (0.7 + 2.5 * h21(id + 5.5)) + 40.0 * hh);
+  float tc = h21(id + 8.8);
+  vec3 tint = tc < 0.2 ? vec3(1.0, 0.74, 0.55) : (tc < 0.45 ? vec3(1.0, 0.93, 0.82) : vec3(0.78, 0.86, 1.0));
+  return tint * (core * (0.4 + 1.8 * mag) + halo) * tw / (1.0 + 0.45 * fl);
+}
+
 vec3 stars(vec2 p, float sd, float dens) {
   vec3 col = vec3(0.0);
-  for (int l = 0; l < 3; l++) {
+  // No rounds at all when the points program draws the stars.
+  for (int l = 0; l < (uPointsApart != 0 ? 0 : 3); l++) {
     float fl = float(l);
-    float sc = 14.0 + 16.0 * fl;
-    vec2 q = p * sc + vec2(17.3 * sd + 41.0 * fl, 7.1 * sd - 13.0 * fl);
-    vec2 id = floor(q);
-    vec2 f = fract(q) - 0.5;
-    float hh = h21(id + 91.7 * fl);
-    if (hh > 0.28 * dens) continue;
-    vec2 o = (h22(id + 3.1) - 0.5) * 0.7;
-    float d = length(f - o);
-    float mag = h21(id + 11.3);
-    mag = mag * mag * mag;
-    float px = sc / uRes.y;
-    float core = exp(-d * d / (px * px * (0.7 + 2.2 * mag)));
-    float halo = exp(-d / (px * (2.0 + 7.0 * mag))) * mag * 0.3;
-    // The halo fades out before the nearest edge of the star's cell, so no cell shows as a box.
-    float edge = 0.5 - max(abs(o.x), abs(o.y));
-    halo *= fall(edge, 0.5 * edge, d);
-    float tw = 0.78 + 0.22 * sin(uT * (0.7 + 2.5 * h21(id + 5.5)) + 40.0 * hh);
-    float tc = h21(id + 8.8);
-    vec3 tint = tc < 0.2 ? vec3(1.0, 0.74, 0.55) : (tc < 0.45 ? vec3(1.0, 0.93, 0.82) : vec3(0.78, 0.86, 1.0));
-    col += tint * (core * (0.4 + 1.8 * mag) + halo) * tw / (1.0 + 0.45 * fl);
+    float sc = starScale(fl);
+    vec2 q = p * sc + starShift(sd, fl);
+    col += starInCell(q, floor(q), fl, sc, dens);
   }
   return col;
 }
 
+// Meteor i (0 to 11) of a shower streaking away from a radiant at the upper left, at point p;
+// each is visible for 22% of its period.
+vec3 meteor(int i, vec2 p, float sd, float st, float asp) {
+  vec2 radiant = vec2(-0.65 * asp, 0.75);
+  float fi = float(i) + 13.0 * sd;
+  float period = 3.0 + 5.0 * h11(3.1 * fi);
+  float ph = fract(st / period + h11(7.7 * fi));
+  if (ph > 0.22) return vec3(0.0);
+  float t = ph / 0.22;
+  vec2 start = vec2((h11(1.3 * fi) - 0.35) * asp, (h11(2.9 * fi) - 0.2) * 0.9);
+  vec2 dir = normalize(start - radiant);
+  vec2 head = start + dir * 0.45 * t;
+  float len = 0.12 + 0.22 * t;
+  vec2 rel = head - p;
+  float along = dot(rel, dir);
+  float side = abs(rel.x * dir.y - rel.y * dir.x);
+  float streak = 0.0;
+  if (along >= 0.0 && along <= len) {
+    streak = exp(-side * side / 0.000006) * (1.0 - clamp(along / len, 0.0, 1.0));
+  }
+  float flare = sin(PI * t);
+  vec2 dh = p - head;
+  return mix(vec3(0.7, 0.85, 1.0), vec3(1.0, 0.9, 0.7), h11(fi)) * streak * flare * 2.5
+       + vec3(0.9, 0.95, 1.0) * exp(-dot(dh, dh) / 0.00002) * flare * 1.5;
+}
+
+// The Milky Way's own frame at p: the band runs along x of milkyFrame, and milkyAcross is the
+// distance across the band's wavy middle line.
+vec2 milkyFrame(vec2 p, float sd) { return rot(0.5 + 0.9 * h11(5.1 * sd) - 0.45) * p; }
+float milkyAcross(vec2 q, float sd) { return q.y + 0.07 * sin(1.4 * q.x + 3.0 * sd); }
+float milkyBand(float y) { return exp(-y * y / 0.03); }
+
 // A tilted band with clouds, a bright core toward one end, pink nebulae, a dust lane and
 // extra stars.
+// Its stars are the scene's second star field: stars(1.7 p + 3, sd + 4, 0.4 + 2.6 band) × band
+// × 0.9 × amt; gExtraW holds amt / 1.15 (amt is at most 1.15).
 vec3 milky(vec2 p, float sd, float amt) {
-  vec2 q = rot(0.5 + 0.9 * h11(5.1 * sd) - 0.45) * p;
-  float y = q.y + 0.07 * sin(1.4 * q.x + 3.0 * sd);
-  float band = exp(-y * y / 0.03);
+  vec2 q = milkyFrame(p, sd);
+  float y = milkyAcross(q, sd);
+  float band = milkyBand(y);
   float cl = fbm2(q * vec2(2.2, 4.0) + 7.0 * sd);
   float dust = smoothstep(0.48, 0.66, fbm2(q * vec2(3.5, 9.0) + 3.0 * sd + 11.0)) * exp(-y * y / 0.004);
   float e = h11(2.7 * sd) < 0.5 ? -1.0 : 1.0;
@@ -222,6 +287,7 @@ vec3 milky(vec2 p, float sd, float amt) {
        * smoothstep(0.72, 0.9, 1.6 * n2(30.0 * q + sd) * fbm2(6.0 * q + sd));
   col *= 1.0 - 0.85 * dust;
   col += stars(1.7 * p + 3.0, sd + 4.0, 0.4 + 2.6 * band) * band * 0.9;
+  gExtraW = amt / 1.15;
   return col * amt;
 }
 

@@ -10,6 +10,7 @@ vec3 sun(vec2 p, vec2 c, float R, float sd, float st, vec3 bg) {
   float r = length(q);
   vec2 cq = q / max(r, 0.0001);
   vec3 col = bg * smoothstep(0.8, 2.2, r);
+  gSkyT *= smoothstep(0.8, 2.2, r);
   // Corona with streamers.
   float streamer = fbm2(2.5 * cq + vec2(1.2 * r - 0.02 * st, 9.0 * sd));
   col += vec3(1.0, 0.60, 0.28)
@@ -30,7 +31,9 @@ vec3 sun(vec2 p, vec2 c, float R, float sd, float st, vec3 bg) {
     float spots = smoothstep(0.69, 0.73, fbm3(2.2 * n + 5.0 * sd));
     float limb = sqrt(n.z);
     vec3 disc = mix(vec3(1.0, 0.36, 0.05), vec3(1.0, 0.88, 0.60), limb) * (0.65 + 0.7 * g) * (1.0 - 0.8 * spots) * 3.0;
-    col = mix(col, disc, fall(1.0, 1.0 - 2.0 / (R * uRes.y), r));
+    float cov = fall(1.0, 1.0 - 2.0 / (R * uRes.y), r);
+    col = mix(col, disc, cov);
+    gSkyT *= 1.0 - cov;
   }
   return col;
 }
@@ -118,38 +121,17 @@ vec3 asteroids(vec2 p, float sd, float st, vec3 L, vec3 bg) {
     vec3 rock = mix(vec3(0.32, 0.29, 0.26), vec3(0.52, 0.45, 0.38), h21(id + 9.0))
               * (0.6 + 0.8 * fbm2(2.0 * x / rad + 3.0 * id));
     float haze = 0.45 + 0.2 * fl;
-    col = mix(col, rock * (0.015 + 1.4 * ndl) * haze, fall(1.0, 0.9, d));
+    float cov = fall(1.0, 0.9, d);
+    col = mix(col, rock * (0.015 + 1.4 * ndl) * haze, cov);
+    gSkyT *= 1.0 - cov;
   }
   return col;
 }
 
-// Twelve meteors streaking away from a radiant at the upper left; each is visible for 22% of
-// its period.
+// Twelve meteors (meteor() in cosmos.frag.glsl); none when the points program draws them.
 vec3 meteors(vec2 p, float sd, float st, float asp) {
   vec3 col = vec3(0.0);
-  vec2 radiant = vec2(-0.65 * asp, 0.75);
-  for (int i = 0; i < rounds(12); i++) {
-    float fi = float(i) + 13.0 * sd;
-    float period = 3.0 + 5.0 * h11(3.1 * fi);
-    float ph = fract(st / period + h11(7.7 * fi));
-    if (ph > 0.22) continue;
-    float t = ph / 0.22;
-    vec2 start = vec2((h11(1.3 * fi) - 0.35) * asp, (h11(2.9 * fi) - 0.2) * 0.9);
-    vec2 dir = normalize(start - radiant);
-    vec2 head = start + dir * 0.45 * t;
-    float len = 0.12 + 0.22 * t;
-    vec2 rel = head - p;
-    float along = dot(rel, dir);
-    float side = abs(rel.x * dir.y - rel.y * dir.x);
-    float streak = 0.0;
-    if (along >= 0.0 && along <= len) {
-      streak = exp(-side * side / 0.000006) * (1.0 - clamp(along / len, 0.0, 1.0));
-    }
-    float flare = sin(PI * t);
-    col += mix(vec3(0.7, 0.85, 1.0), vec3(1.0, 0.9, 0.7), h11(fi)) * streak * flare * 2.5;
-    vec2 dh = p - head;
-    col += vec3(0.9, 0.95, 1.0) * exp(-dot(dh, dh) / 0.00002) * flare * 1.5;
-  }
+  for (int i = 0; i < (uPointsApart != 0 ? 0 : 12); i++) col += meteor(i, p, sd, st, asp);
   return col;
 }
 
@@ -174,8 +156,9 @@ vec3 nebula(vec2 p, float sd, float st) {
            + vec3(1.0, 0.92, 0.82) * 0.9 * sq(smoothstep(0.5, 0.75, 1.7 * g * f));
   // Dark dust.
   col *= 1.0 - 0.8 * smoothstep(0.52, 0.66, fbm2(2.6 * q + 2.0 * w + 9.0));
-  // Young stars inside the gas.
-  col += stars(0.6 * p + 7.0, sd + 2.0, 0.12) * 2.5 * smoothstep(0.45, 0.7, f);
+  // Young stars inside the gas: the scene's second star field, with the weight in gExtraW.
+  gExtraW = smoothstep(0.45, 0.7, f);
+  col += stars(0.6 * p + 7.0, sd + 2.0, 0.12) * 2.5 * gExtraW;
   return col;
 }
 
@@ -198,6 +181,7 @@ vec3 blackhole(vec2 p, vec2 c, float R, float sd, float st, vec3 bg) {
   vec3 col = bg * smoothstep(1.0, 2.6, r) + rcol + vec3(1.0, 0.85, 0.6) * 1.6 * exp(-sq((r - 1.04) / 0.022));
   // The shadow.
   col = mix(col, vec3(0.0), fall(1.02, 0.98, r));
+  gSkyT *= smoothstep(1.0, 2.6, r) * (1.0 - fall(1.02, 0.98, r));
   // The disc passes in front of the shadow, never behind it.
   if (u.y < 0.0 || r > 1.0) col += dcol;
   col += vec3(1.0, 0.5, 0.2) * 0.12 * exp(-0.7 * r);
@@ -317,7 +301,7 @@ vec3 planetScene(int id, vec2 p, vec2 p0, float sd, float st, float s, float asp
 
 // Scene id at point p0, with the scene's seed sd and its time st. The Milky Way and the
 // galaxy field are evaluated once, with the arguments of the scene that uses them.
-vec3 scene(int id, vec2 p0, float sd, float st) {
+vec3 sceneColour(int id, vec2 p0, float sd, float st) {
   float asp = uRes.x / uRes.y;
   // Which side the main object stands on.
   float s = h11(7.31 * sd) < 0.5 ? -1.0 : 1.0;
@@ -351,8 +335,14 @@ vec3 scene(int id, vec2 p0, float sd, float st) {
     bg += vec3(1.0, 0.85, 0.6) * (1.6 * exp(-9.0 * d) + 0.25 * exp(-2.2 * d));
     return asteroids(p, sd, st, normalize(vec3(-0.9 * s, 0.4, 0.4)), bg + mw);
   }
-  if (id == 20) return 0.6 * bg + mw;
-  if (id == 21) return 0.7 * bg + nebula(p, sd, st);
+  if (id == 20) {
+    gSkyT *= 0.6;
+    return 0.6 * bg + mw;
+  }
+  if (id == 21) {
+    gSkyT *= 0.7;
+    return 0.7 * bg + nebula(p, sd, st);
+  }
   if (id == 22) {
     // Andromeda, seen at a slant, with two small companions.
     vec2 c = vec2(0.16 * s * asp, 0.04);
@@ -367,6 +357,7 @@ vec3 scene(int id, vec2 p0, float sd, float st) {
     // A rich cluster: a giant central elliptical, members, and lensing arcs.
     vec2 c = vec2(0.22 * s * asp, -0.02);
     vec3 col = 0.7 * bg + 1.3 * gal;
+    gSkyT *= 0.7;
     col += 1.6 * elliptical((p - c) / vec2(0.10, 0.075));
     col += vec3(1.0, 0.85, 0.65) * 0.35 * exp(-4.0 * length(p - c));
     for (int i = 0; i < rounds(14); i++) {
@@ -385,11 +376,28 @@ vec3 scene(int id, vec2 p0, float sd, float st) {
     col += vec3(0.7, 0.82, 1.0) * 1.3 * arcs;
     return col;
   }
-  if (id == 24) return 0.35 * bg + 1.6 * gal;
+  if (id == 24) {
+    gSkyT *= 0.35;
+    return 0.35 * bg + 1.6 * gal;
+  }
   if (id == 25) return blackhole(p, vec2(0.2 * s * asp, 0.0), 0.10, sd, st, bg + mw);
   return bg;
 }
 
+// The same, with the weights of its two star fields in w: the sky's stars (how much of the sky
+// shows) and the second field (gExtraW, seen through what covers the sky, except in the Milky
+// Way and nebula scenes, where nothing covers that field and only the sky is dimmed).
+vec3 scene(int id, vec2 p0, float sd, float st, out vec2 w) {
+  gSkyT = 1.0;
+  gExtraW = 0.0;
+  vec3 c = sceneColour(id, p0, sd, st);
+  w = vec2(gSkyT, gExtraW * (id == 20 || id == 21 ? 1.0 : gSkyT));
+  return c;
+}
+
+// Painted into a reduced picture, the second output holds the weights of the star fields that
+// the points program multiplies them by: (sky stars of A, second field of A, sky stars of B,
+// second field of B), each already multiplied by the share of its scene in a cross-fade.
 void main() {
   vec2 fc = gl_FragCoord.xy;
   vec2 p = (fc - uOff - 0.5 * uRes) / uRes.y;
@@ -398,13 +406,17 @@ void main() {
   // so the scene code exists once: a software renderer runs every branch of a shader but
   // stops a loop as soon as no pixel needs another pass.
   vec3 a = vec3(0.0);
+  vec4 weights = vec4(0.0);
   int pass = 0;
   int id = uA;
   float sd = uSeedA;
   float st = uTA;
   while (true) {
-    vec3 c = scene(id, p, sd, st);
-    a = pass == 0 ? c : mix(a, c, smoothstep(0.0, 1.0, uMix));
+    vec2 w;
+    vec3 c = scene(id, p, sd, st, w);
+    float m = smoothstep(0.0, 1.0, uMix);
+    a = pass == 0 ? c : mix(a, c, m);
+    weights = pass == 0 ? vec4(w, 0.0, 0.0) : vec4(weights.xy * (1.0 - m), w * m);
     if (pass == 1 || uMix <= 0.001) break;
     pass = 1;
     id = uB;
@@ -415,4 +427,5 @@ void main() {
   a *= uBright * mix(1.0, 0.62 + 0.55 * uLung, uLungAmt);
   a += (h21(fc + fract(uT) * 91.0) - 0.5) / 255.0;
   fragColor = vec4(max(a, 0.0), 1.0);
+  weightColor = weights;
 }

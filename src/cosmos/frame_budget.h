@@ -10,6 +10,11 @@
 // factors are fractions of each side of the rectangle (0.71 of each side is about half the
 // pixels), percentages are the same factor × 100.
 //
+// Below 1 the stars are still drawn at full resolution over the stretched picture
+// (gl_scaled_paint.h), a cost that does not change with the factor: the prediction from the pixel
+// ratio is then too low going down (a further step follows after two more slow samples) and too
+// high going up (a step up is taken only with room to spare).
+//
 // Behaviour, for the default rules:
 //   - down: two slow samples in a row (each above the budget) at the current step move down
 //     to the first step whose predicted cost (the quickest of those samples scaled by the pixel

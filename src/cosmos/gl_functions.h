@@ -47,41 +47,46 @@ bool gl_functions_loaded();
 }  // namespace lingban
 
 // The table: (pointer type, function name) pairs.
-#define LINGBAN_GL_FUNCTIONS(X)                                  \
-  X(PFNGLATTACHSHADERPROC, glAttachShader)                       \
-  X(PFNGLBEGINQUERYPROC, glBeginQuery)                           \
-  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                 \
-  X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                 \
-  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)             \
-  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                 \
-  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)   \
-  X(PFNGLCOMPILESHADERPROC, glCompileShader)                     \
-  X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                     \
-  X(PFNGLCREATESHADERPROC, glCreateShader)                       \
-  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)           \
-  X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                     \
-  X(PFNGLDELETEQUERIESPROC, glDeleteQueries)                     \
-  X(PFNGLDELETESHADERPROC, glDeleteShader)                       \
-  X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)           \
-  X(PFNGLDETACHSHADERPROC, glDetachShader)                       \
-  X(PFNGLENDQUERYPROC, glEndQuery)                               \
-  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)       \
-  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \
-  X(PFNGLGENQUERIESPROC, glGenQueries)                           \
-  X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                 \
-  X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)             \
-  X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                       \
-  X(PFNGLGETQUERYOBJECTIVPROC, glGetQueryObjectiv)               \
-  X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)         \
-  X(PFNGLGETQUERYIVPROC, glGetQueryiv)                           \
-  X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)               \
-  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                         \
-  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)           \
-  X(PFNGLLINKPROGRAMPROC, glLinkProgram)                         \
-  X(PFNGLSHADERSOURCEPROC, glShaderSource)                       \
-  X(PFNGLUNIFORM1FPROC, glUniform1f)                             \
-  X(PFNGLUNIFORM1IPROC, glUniform1i)                             \
-  X(PFNGLUNIFORM2FPROC, glUniform2f)                             \
+#define LINGBAN_GL_FUNCTIONS(X)                                \
+  X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                   \
+  X(PFNGLATTACHSHADERPROC, glAttachShader)                     \
+  X(PFNGLBEGINQUERYPROC, glBeginQuery)                         \
+  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)               \
+  X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)               \
+  X(PFNGLBLENDCOLORPROC, glBlendColor)                         \
+  X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)   \
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)           \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)               \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus) \
+  X(PFNGLCOMPILESHADERPROC, glCompileShader)                   \
+  X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                   \
+  X(PFNGLCREATESHADERPROC, glCreateShader)                     \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)         \
+  X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                   \
+  X(PFNGLDELETEQUERIESPROC, glDeleteQueries)                   \
+  X(PFNGLDELETESHADERPROC, glDeleteShader)                     \
+  X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)         \
+  X(PFNGLDETACHSHADERPROC, glDetachShader)                     \
+  X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                       \
+  X(PFNGLENDQUERYPROC, glEndQuery)                             \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)     \
+  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)               \
+  X(PFNGLGENQUERIESPROC, glGenQueries)                         \
+  X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)               \
+  X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)           \
+  X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                     \
+  X(PFNGLGETQUERYOBJECTIVPROC, glGetQueryObjectiv)             \
+  X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)       \
+  X(PFNGLGETQUERYIVPROC, glGetQueryiv)                         \
+  X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)             \
+  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                       \
+  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)         \
+  X(PFNGLLINKPROGRAMPROC, glLinkProgram)                       \
+  X(PFNGLSHADERSOURCEPROC, glShaderSource)                     \
+  X(PFNGLUNIFORM1FPROC, glUniform1f)                           \
+  X(PFNGLUNIFORM1IPROC, glUniform1i)                           \
+  X(PFNGLUNIFORM2FPROC, glUniform2f)                           \
+  X(PFNGLUNIFORM4FPROC, glUniform4f)                           \
   X(PFNGLUSEPROGRAMPROC, glUseProgram)
 
 #define LINGBAN_GL_DECLARE(type, name) extern type lingban_##name;
@@ -89,10 +94,13 @@ LINGBAN_GL_FUNCTIONS(LINGBAN_GL_DECLARE)
 #undef LINGBAN_GL_DECLARE
 
 // The usual names, after the system headers (which may declare some of them) were read.
+#define glActiveTexture lingban_glActiveTexture
 #define glAttachShader lingban_glAttachShader
 #define glBeginQuery lingban_glBeginQuery
 #define glBindFramebuffer lingban_glBindFramebuffer
 #define glBindVertexArray lingban_glBindVertexArray
+#define glBlendColor lingban_glBlendColor
+#define glBlendEquationSeparate lingban_glBlendEquationSeparate
 #define glBlendFuncSeparate lingban_glBlendFuncSeparate
 #define glBlitFramebuffer lingban_glBlitFramebuffer
 #define glCheckFramebufferStatus lingban_glCheckFramebufferStatus
@@ -105,6 +113,7 @@ LINGBAN_GL_FUNCTIONS(LINGBAN_GL_DECLARE)
 #define glDeleteShader lingban_glDeleteShader
 #define glDeleteVertexArrays lingban_glDeleteVertexArrays
 #define glDetachShader lingban_glDetachShader
+#define glDrawBuffers lingban_glDrawBuffers
 #define glEndQuery lingban_glEndQuery
 #define glFramebufferTexture2D lingban_glFramebufferTexture2D
 #define glGenFramebuffers lingban_glGenFramebuffers
@@ -123,4 +132,5 @@ LINGBAN_GL_FUNCTIONS(LINGBAN_GL_DECLARE)
 #define glUniform1f lingban_glUniform1f
 #define glUniform1i lingban_glUniform1i
 #define glUniform2f lingban_glUniform2f
+#define glUniform4f lingban_glUniform4f
 #define glUseProgram lingban_glUseProgram

@@ -15,6 +15,10 @@
 //              viewport and scissor and restores everything it touches (program, vertex array,
 //              blending, viewport, scissor), so no render-state reset is needed after it.
 //   exit:      destroy_cosmos_program(program) while the context is still current.
+//
+// The program comes with a second one, the points program, that draws the stars of a picture
+// painted at reduced resolution at the window's full resolution (gl_scaled_paint.h). A driver
+// that will not build it keeps the cosmos: the reduced picture then keeps its own, softer stars.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,8 @@ struct CosmosProgram {
   uint32_t program = 0;
   uint32_t vertex_array = 0;
   std::string error;  // empty when built
+  uint32_t points_program = 0;  // 0 when it was not built
+  std::string points_error;     // why not, in the same words as `error`
   bool ready() const { return program != 0 && vertex_array != 0 && error.empty(); }
 };
 
@@ -38,17 +44,18 @@ struct CosmosProgram {
 // "著色器編譯失敗：{}" and "著色器連結失敗：{}" with the driver's log.
 CosmosProgram create_cosmos_program(bool have_gl = true);
 
-// The same from given texts (the fragment text as handed to the driver); create_cosmos_program
-// uses the stored texts.
+// The same from given texts (the fragment text as handed to the driver), without the points
+// program; create_cosmos_program uses the stored texts and builds both.
 CosmosProgram build_cosmos_program(std::string_view vertex_text, std::string_view fragment_text);
 
 // Frees the GL objects (in the context they were made in) and clears the record.
 void destroy_cosmos_program(CosmosProgram& prog);
 
-// The paint callback record: eleven 32-bit values, in this order.
+// The paint callback record: twelve 32-bit values, in this order.
 struct CosmosPaint {
   uint32_t program = 0;
   uint32_t vertex_array = 0;
+  uint32_t points_program = 0;
   float time = 0;
   int32_t scene_a = 0;
   int32_t scene_b = 0;
@@ -59,7 +66,7 @@ struct CosmosPaint {
   float mix = 0;
   float brightness = 0;
 };
-static_assert(sizeof(CosmosPaint) == 11 * 4);
+static_assert(sizeof(CosmosPaint) == 12 * 4);
 
 CosmosPaint make_cosmos_paint(const CosmosProgram& prog, const CosmosShaderValues& values);
 CosmosPaint make_cosmos_paint(const CosmosProgram& prog, const CosmosSequencer& seq, double now,
@@ -84,5 +91,20 @@ CosmosRect cosmos_rect_from_top(float left, float top, float width, float height
 // nothing when the record has no program or the rectangle is empty.
 void paint_cosmos(const CosmosPaint& paint, const CosmosRect& rect, const CosmosRect& clip);
 inline void paint_cosmos(const CosmosPaint& paint, const CosmosRect& rect) { paint_cosmos(paint, rect, rect); }
+
+// The same without the point-like stars, for a picture they are drawn over afterwards by
+// paint_cosmos_points. The bound draw framebuffer needs a second draw buffer for the stars'
+// weights (four fractions 0..1, see cosmos_scenes.frag.glsl's main); without one they are lost.
+void paint_cosmos_without_points(const CosmosPaint& paint, const CosmosRect& rect, const CosmosRect& clip);
+
+// Draws the stars that paint_cosmos_without_points left out over `rect` of the bound draw
+// framebuffer (at its resolution, whatever the resolution of the picture below), writing only
+// inside `clip` and blending them into what is there as the tone mapping would have.
+// `weights_texture` is a 2D texture with the weights, laid out over `rect` (any size; read
+// with linear filtering). Gives back the state it touches (program, vertex array, blending and
+// its function and colour, viewport, scissor, the active texture unit and its 2D texture).
+// Does nothing without a points program or with an empty rectangle.
+void paint_cosmos_points(const CosmosPaint& paint, const CosmosRect& rect, const CosmosRect& clip,
+                         uint32_t weights_texture);
 
 }  // namespace lingban

@@ -41,15 +41,22 @@ bool ensure_picture(CosmosGpu& gpu, int w, int h) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &old_draw);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &old_read);
   if (gpu.texture == 0) glGenTextures(1, &gpu.texture);
+  if (gpu.weights == 0) glGenTextures(1, &gpu.weights);
   if (gpu.framebuffer == 0) glGenFramebuffers(1, &gpu.framebuffer);
-  glBindTexture(GL_TEXTURE_2D, gpu.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+  for (const uint32_t tex : {gpu.texture, gpu.weights}) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.texture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, gpu.weights, 0);
+  const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  glDrawBuffers(2, buffers);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(old_texture));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(old_draw));
@@ -71,7 +78,12 @@ void paint_through_picture(CosmosGpu& gpu, const CosmosPaint& paint, const Cosmo
 
   glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
   const CosmosRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
-  paint_cosmos(paint, whole, whole);
+  const bool points_apart = paint.points_program != 0;
+  if (points_apart) {
+    paint_cosmos_without_points(paint, whole, whole);
+  } else {
+    paint_cosmos(paint, whole, whole);
+  }
 
   // The blit obeys the scissor test: only the clipped part of the rectangle is written.
   const GLint x0 = static_cast<GLint>(std::lround(rect.left));
@@ -91,6 +103,8 @@ void paint_through_picture(CosmosGpu& gpu, const CosmosPaint& paint, const Cosmo
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(old_read));
   glScissor(old_scissor[0], old_scissor[1], old_scissor[2], old_scissor[3]);
   if (!old_scissor_on) glDisable(GL_SCISSOR_TEST);
+  // The stars at the window's resolution over the stretched picture.
+  if (points_apart) paint_cosmos_points(paint, rect, clip, gpu.weights);
 }
 
 }  // namespace
@@ -137,6 +151,7 @@ void free_cosmos_gpu(CosmosGpu& gpu) {
   if (gpu.timer_usable) glDeleteQueries(CosmosGpu::SLOTS, gpu.queries.data());
   if (gpu.framebuffer != 0) glDeleteFramebuffers(1, &gpu.framebuffer);
   if (gpu.texture != 0) glDeleteTextures(1, &gpu.texture);
+  if (gpu.weights != 0) glDeleteTextures(1, &gpu.weights);
   gpu = CosmosGpu{};
 }
 

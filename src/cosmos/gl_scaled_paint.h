@@ -3,11 +3,17 @@
 // gl_program.h does).
 //
 // At factor 1 the cosmos is painted straight into the rectangle, as paint_cosmos does. Below 1 it
-// is painted into an off-screen picture (a framebuffer object with one RGBA8 texture) of
-// scaled_side(width, factor) × scaled_side(height, factor) pixels, laid out on that picture as it
-// would be on the rectangle, then stretched over the rectangle with bilinear filtering
-// (glBlitFramebuffer with GL_LINEAR), clipped to the clip rectangle. What is drawn after it (the
-// board, the halo, the links, the text) is drawn by the caller at full resolution as before.
+// is painted into an off-screen picture (a framebuffer object with two RGBA8 textures: the colour,
+// and the weights of the star fields) of scaled_side(width, factor) × scaled_side(height, factor)
+// pixels, laid out on that picture as it would be on the rectangle, without the stars; the picture
+// is stretched over the rectangle with bilinear filtering (glBlitFramebuffer with GL_LINEAR),
+// clipped to the clip rectangle, and the stars are then drawn over it at the rectangle's own
+// resolution (paint_cosmos_points: one small point sprite per star, so their cost follows the
+// number of stars, not the pixels), each as sharp and as bright as at factor 1. Only the smooth
+// parts (nebulae, the Milky Way's glow, planets, the Sun) are reduced. Without a points program
+// (a driver that would not build it) the stars stay in the picture and are stretched with it.
+// What is drawn after it (the board, the halo, the links, the text) is drawn by the caller at
+// full resolution as before.
 //
 // Every paint is bracketed by a GL_TIME_ELAPSED query when one of a few query objects is free; a
 // query's result is collected by take_cosmos_timings once the driver has it (a frame or two
@@ -30,7 +36,8 @@ namespace lingban {
 struct CosmosGpu {
   static constexpr int SLOTS = 4;
   uint32_t framebuffer = 0;
-  uint32_t texture = 0;
+  uint32_t texture = 0;       // the colour
+  uint32_t weights = 0;       // the star fields' weights (paint_cosmos_without_points)
   int width = 0, height = 0;  // pixel size of the picture now allocated
   bool timer_checked = false;
   bool timer_usable = false;

@@ -34,6 +34,8 @@ std::string strip_line_comments(std::string_view source) {
 }
 
 std::string prepared_fragment_source() { return strip_line_comments(cosmos_fragment_source()); }
+std::string prepared_points_vertex_source() { return strip_line_comments(cosmos_points_vertex_source()); }
+std::string prepared_points_fragment_source() { return strip_line_comments(cosmos_points_fragment_source()); }
 
 bool write_cosmos_log(const std::string& shot_path, std::string_view error_text) {
   return write_file_atomically(path_from_utf8(shot_path + ".cosmos.log"), error_text).empty();
