@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds lingban with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test. LINGBAN_WINDOWS_TESTS=1 also builds the Windows program and checks it under
-# Wine (off by default until its window check passes: docs/windows.md).
+# and runs every test, then builds the Windows program and checks it under Wine (docs/windows.md);
+# LINGBAN_WINDOWS_TESTS=0 leaves the Windows part out.
 set -euo pipefail
 cd "$(dirname "$0")"
-windows=${LINGBAN_WINDOWS_TESTS:-0}
+windows=${LINGBAN_WINDOWS_TESTS:-1}
 if [ "$windows" = 1 ]; then
   bash scripts/setup --test --windows
   # Dear ImGui's source first: the Linux configure and the Windows build share its private apt

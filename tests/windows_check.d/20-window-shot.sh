@@ -38,7 +38,14 @@ done
 display=:$(tr -d '\n' <"$out/display")
 [[ $display != : ]] || fail "Xvfb gave no display number"
 
-# The Windows program: its files in the test prefix's %APPDATA% (a fresh start of the window).
+# A Wine prefix of the window check's own, booted on this display. A prefix first booted with no
+# display (the core tests' ctest runs without one) keeps a 1024 × 768 desktop in its registry, and
+# Wine then caps every window at that size plus its frame: the 1280 × 860 window came out
+# 1028 × 753 whatever the display's size.
+prefix=$out/wineprefix
+rm -rf "$prefix" "$prefix.fontconfig" "$prefix.lock"
+
+# The Windows program: its files in that prefix's %APPDATA% (a fresh start of the window).
 status=0
 DISPLAY=$display timeout 300 "$root/tests/wine_run.sh" "$prefix" "$build/lingban.exe" --mode poster \
   --seed "$seed" --shot "Z:${out//\//\\}\\windows.png" >"$out/windows.log" 2>&1 || status=$?
