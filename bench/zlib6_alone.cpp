@@ -4,9 +4,10 @@
 // runs.
 //
 //   zlib6_alone FILE.pdf|FILE.png [runs]
-//   zlib6_alone --levels FILE.png        our PNG encoder's pieces at zlib levels 1..6 (one thread):
-//                                        seconds and file bytes per level, then libpng's own
-//                                        writer (default settings, as before) for comparison
+//   zlib6_alone --levels FILE.png|FILE.pdf   the piece compressor at each of its levels (one
+//                                        thread) on the file's data: seconds and bytes per level
+//                                        against zlib-6's, then for a PNG libpng's own writer
+//                                        (default settings, as before) for comparison
 #include <png.h>
 #include <zlib.h>
 
@@ -119,33 +120,57 @@ size_t libpng_size(const lingban::Image& im) {
   return sink.bytes;
 }
 
+// The compressor's pieces at each of its levels, on one thread, against zlib-6 on the same data:
+// a PNG's filtered rows cut as the encoder cuts them, or a PDF's grey pages cut as
+// PieceStream cuts them.
 int levels(const char* path) {
+  const Bytes file = read_all(path);
+  const bool png = file.size() > 8 && std::memcmp(file.data(), "\x89PNG", 4) == 0;
   lingban::Image im;
-  if (std::string err = lingban::read_png(path, im); !err.empty()) {
-    std::fprintf(stderr, "%s\n", err.c_str());
-    return 1;
+  if (png) {
+    if (std::string err = lingban::read_png(path, im); !err.empty()) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
   }
-  // The pieces exactly as the encoder cuts them, compressed one after another on this thread.
-  const Bytes rows = compressed_inputs(read_all(path)).front();
-  const size_t piece = size_t{lingban::png_piece_rows(im.width)} * (size_t{im.width} * 4 + 1);
-  for (int level = 1; level <= 6; ++level) {
+  const std::vector<Bytes> inputs = compressed_inputs(file);
+  const size_t piece = png ? size_t{lingban::png_piece_rows(im.width)} * (size_t{im.width} * 4 + 1)
+                           : lingban::kStreamPieceBytes;
+  size_t z6 = 0;
+  for (const Bytes& in : inputs) {
+    uLongf n = compressBound(uLong(in.size()));
+    Bytes out(n);
+    compress2(out.data(), &n, in.data(), uLong(in.size()), 6);
+    z6 += n;
+  }
+  std::printf("zlib-6 in one pass: %zu bytes\n", z6);
+  const lingban::PieceCompressor& c = lingban::piece_compressor();
+  for (int level = c.lowest_level; level <= c.highest_level; ++level) {
+   for (const lingban::Repeats repeats : {lingban::Repeats::Anywhere, lingban::Repeats::Runs}) {
     const auto t = Clock::now();
     size_t bytes = 0;
     Bytes out;
-    for (size_t at = 0; at < rows.size(); at += piece) {
-      const std::span<const uint8_t> all(rows);
-      if (!lingban::deflate_piece(all.subspan(at, std::min(piece, rows.size() - at)), all.first(at),
-                                  at + piece >= rows.size(), level, out)) {
-        return 1;
+    for (const Bytes& in : inputs) {
+      const std::span<const uint8_t> all(in);
+      for (size_t at = 0; at < in.size(); at += piece) {
+        if (!lingban::deflate_piece(all.subspan(at, std::min(piece, in.size() - at)), all.first(at),
+                                    at + piece >= in.size(), out, repeats, level)) {
+          return 1;
+        }
+        bytes += out.size();
       }
-      bytes += out.size();
     }
-    std::printf("pieces at zlib level %d: %.3f s, %zu bytes of IDAT data\n", level, seconds_since(t), bytes);
+    std::printf("pieces at %s level %d, %s: %.3f s, %zu bytes (%+.1f %% against zlib-6)\n", c.name, level,
+                repeats == lingban::Repeats::Runs ? "runs only" : "whole window", seconds_since(t), bytes,
+                100.0 * (double(bytes) / double(z6) - 1));
+   }
   }
-  // Straight pixels came back from the file; libpng writes them as they are.
-  const auto t = Clock::now();
-  const size_t n = libpng_size(im);
-  std::printf("libpng default writer: %.3f s, %zu bytes of file\n", seconds_since(t), n);
+  if (png) {
+    // Straight pixels came back from the file; libpng writes them as they are.
+    const auto t = Clock::now();
+    const size_t n = libpng_size(im);
+    std::printf("libpng default writer: %.3f s, %zu bytes of file\n", seconds_since(t), n);
+  }
   return 0;
 }
 
@@ -154,7 +179,7 @@ int levels(const char* path) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--levels") == 0) return levels(argv[2]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: zlib6_alone FILE.pdf|FILE.png [runs] | --levels FILE.png\n");
+    std::fprintf(stderr, "usage: zlib6_alone FILE.pdf|FILE.png [runs] | --levels FILE.png|FILE.pdf\n");
     return 2;
   }
   return zlib6(argv[1], argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);

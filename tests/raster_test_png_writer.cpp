@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,29 +186,64 @@ TEST(PngWriter, SinkFailureStopsTheFile) {
 
 // ---- Pieces of one zlib stream ------------------------------------------------------------------
 
+// Every level of the build's compressor, pieces from one byte to the whole: the joined stream
+// inflates to the input, and the combined checksum is that of the whole.
 TEST(DeflatePieces, JoinIntoOneStreamWithTheWholeChecksum) {
   std::vector<uint8_t> data(300000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 7) % 251 ^ (i >> 9));
-  for (size_t piece : {size_t{1000}, size_t{40000}, data.size()}) {
-    std::vector<uint8_t> stream;
-    const auto head = zlib_header(3);
-    stream.assign(head.begin(), head.end());
-    uint32_t adler = adler32_start();
-    for (size_t at = 0; at < data.size(); at += piece) {
-      const std::span<const uint8_t> all(data);
-      const std::span<const uint8_t> input = all.subspan(at, std::min(piece, data.size() - at));
-      std::vector<uint8_t> out;
-      ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= data.size(), 3, out));
-      stream.insert(stream.end(), out.begin(), out.end());
-      adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+  const PieceCompressor& compressor = piece_compressor();
+  for (int level = compressor.lowest_level; level <= compressor.highest_level; ++level) {
+    for (size_t piece : {size_t{1}, size_t{1000}, size_t{40000}, data.size()}) {
+      const std::span<const uint8_t> all(piece == 1 ? std::span<const uint8_t>(data).first(3000) : data);
+      std::vector<uint8_t> stream;
+      const auto head = piece_stream_header();
+      stream.assign(head.begin(), head.end());
+      uint32_t adler = adler32_start();
+      for (size_t at = 0; at < all.size(); at += piece) {
+        const std::span<const uint8_t> input = all.subspan(at, std::min(piece, all.size() - at));
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= all.size(), out, level));
+        stream.insert(stream.end(), out.begin(), out.end());
+        adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+      }
+      const std::string what = std::string(compressor.name) + " level " + std::to_string(level) + ", pieces of " +
+                               std::to_string(piece);
+      EXPECT_EQ(adler, uint32_t(adler32(1, all.data(), uInt(all.size())))) << what;
+      for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
+      std::vector<uint8_t> back(all.size() + 1);
+      uLongf n = uLongf(back.size());
+      ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
+      back.resize(n);
+      EXPECT_TRUE(std::equal(back.begin(), back.end(), all.begin(), all.end())) << what;
     }
-    EXPECT_EQ(adler, adler32_of(adler32_start(), data));
-    for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
-    std::vector<uint8_t> back(data.size() + 1);
-    uLongf n = uLongf(back.size());
-    ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << piece;
-    back.resize(n);
-    EXPECT_TRUE(back == data) << piece;
+  }
+}
+
+// A whole buffer in pieces: empty, shorter than a piece, on a piece boundary and just past one,
+// incompressible noise among them. The stream inflates to the buffer, and neither the thread
+// count nor a PieceStream kept from a bigger buffer changes a byte.
+TEST(DeflatePieces, WholeBufferStreamOnAnyThreadCount) {
+  uint32_t state = 2463534242u;
+  PieceStream kept;
+  std::vector<uint8_t> z_kept;
+  for (size_t n : {size_t{0}, size_t{1000}, 2 * kStreamPieceBytes + 1, kStreamPieceBytes, 3 * kStreamPieceBytes}) {
+    std::vector<uint8_t> data(n);
+    for (size_t i = 0; i < n; ++i) {
+      state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+      data[i] = i % 4096 < 1024 ? uint8_t(state) : uint8_t(i % 640 < 320 ? 255 : (i * 13) >> 5);
+    }
+    PieceStream fresh;
+    std::vector<uint8_t> one;
+    ASSERT_TRUE(fresh.compress(data, 1, one)) << n;
+    for (unsigned threads : {2u, 5u}) {
+      ASSERT_TRUE(kept.compress(data, threads, z_kept)) << n;
+      EXPECT_TRUE(z_kept == one) << n << " bytes on " << threads << " threads";
+    }
+    std::vector<uint8_t> back(n + 1);
+    uLongf len = uLongf(back.size());
+    ASSERT_EQ(uncompress(back.data(), &len, one.data(), uLong(one.size())), Z_OK) << n;
+    back.resize(len);
+    EXPECT_TRUE(back == data) << n;
   }
 }
 

@@ -24,11 +24,6 @@ struct PngOptions {
   int filter = kPngAdaptiveFilter;   // the filter of every row: 0..4, or chosen per row
 };
 
-// The zlib level of the pieces. Measured on boards: level 4 takes about two thirds of the time of
-// level 6 for files at most 1.5 % larger; level 3 takes half but made a half-transparent screen
-// board 6 % larger than libpng's default output (level 6, filtered strategy) had been.
-inline constexpr int kPngDeflateLevel = 4;
-
 // Rows per compressed piece of an image `width` pixels wide: about 512 KiB of filtered rows, at
 // least one row.
 uint32_t png_piece_rows(uint32_t width);
@@ -38,7 +33,7 @@ using PngSink = std::function<bool(std::span<const uint8_t> bytes)>;
 
 // Encodes the premultiplied RGBA `image` (width and height at least 1) as a PNG and hands the
 // file's bytes, in order, to `sink`. Stops at the first `sink` call that returns false and then
-// returns "write failed"; returns "無法建立 PNG 編碼器" when zlib cannot allocate its state.
+// returns "write failed"; returns "無法建立 PNG 編碼器" when the compressor cannot allocate its state.
 // Empty on success.
 [[nodiscard]] ErrorText encode_png(const Image& image, const PngOptions& options, const PngSink& sink);
 
