@@ -186,35 +186,38 @@ TEST(PngWriter, SinkFailureStopsTheFile) {
 
 // ---- Pieces of one zlib stream ------------------------------------------------------------------
 
-// Every level of the build's compressor, pieces from one byte to the whole: the joined stream
-// inflates to the input, and the combined checksum is that of the whole.
+// Every level of the build's compressor with either look-back, pieces from one byte to the
+// whole: the joined stream inflates to the input, and the combined checksum is that of the whole.
 TEST(DeflatePieces, JoinIntoOneStreamWithTheWholeChecksum) {
   std::vector<uint8_t> data(300000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 7) % 251 ^ (i >> 9));
   const PieceCompressor& compressor = piece_compressor();
   for (int level = compressor.lowest_level; level <= compressor.highest_level; ++level) {
-    for (size_t piece : {size_t{1}, size_t{1000}, size_t{40000}, data.size()}) {
-      const std::span<const uint8_t> all(piece == 1 ? std::span<const uint8_t>(data).first(3000) : data);
-      std::vector<uint8_t> stream;
-      const auto head = piece_stream_header();
-      stream.assign(head.begin(), head.end());
-      uint32_t adler = adler32_start();
-      for (size_t at = 0; at < all.size(); at += piece) {
-        const std::span<const uint8_t> input = all.subspan(at, std::min(piece, all.size() - at));
-        std::vector<uint8_t> out;
-        ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= all.size(), out, level));
-        stream.insert(stream.end(), out.begin(), out.end());
-        adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+    for (const Repeats repeats : {Repeats::Anywhere, Repeats::Runs}) {
+      for (size_t piece : {size_t{1}, size_t{1000}, size_t{40000}, data.size()}) {
+        const std::span<const uint8_t> all(piece == 1 ? std::span<const uint8_t>(data).first(3000) : data);
+        std::vector<uint8_t> stream;
+        const auto head = piece_stream_header();
+        stream.assign(head.begin(), head.end());
+        uint32_t adler = adler32_start();
+        for (size_t at = 0; at < all.size(); at += piece) {
+          const std::span<const uint8_t> input = all.subspan(at, std::min(piece, all.size() - at));
+          std::vector<uint8_t> out;
+          ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= all.size(), out, repeats, level));
+          stream.insert(stream.end(), out.begin(), out.end());
+          adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+        }
+        const std::string what = std::string(compressor.name) + " level " + std::to_string(level) +
+                                 (repeats == Repeats::Runs ? " runs" : " anywhere") + ", pieces of " +
+                                 std::to_string(piece);
+        EXPECT_EQ(adler, uint32_t(adler32(1, all.data(), uInt(all.size())))) << what;
+        for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
+        std::vector<uint8_t> back(all.size() + 1);
+        uLongf n = uLongf(back.size());
+        ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
+        back.resize(n);
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), all.begin(), all.end())) << what;
       }
-      const std::string what = std::string(compressor.name) + " level " + std::to_string(level) + ", pieces of " +
-                               std::to_string(piece);
-      EXPECT_EQ(adler, uint32_t(adler32(1, all.data(), uInt(all.size())))) << what;
-      for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
-      std::vector<uint8_t> back(all.size() + 1);
-      uLongf n = uLongf(back.size());
-      ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
-      back.resize(n);
-      EXPECT_TRUE(std::equal(back.begin(), back.end(), all.begin(), all.end())) << what;
     }
   }
 }

@@ -24,10 +24,14 @@ constexpr int kIsalLevel = 2;
 // matches from which it writes one DEFLATE block at a time).
 uint32_t level_buffer_size(int level) {
   switch (level) {
-    case 0: return ISAL_DEF_LVL0_DEFAULT;
-    case 1: return ISAL_DEF_LVL1_DEFAULT;
-    case 2: return ISAL_DEF_LVL2_DEFAULT;
-    default: return ISAL_DEF_LVL3_DEFAULT;
+    case 0:
+      return ISAL_DEF_LVL0_DEFAULT;
+    case 1:
+      return ISAL_DEF_LVL1_DEFAULT;
+    case 2:
+      return ISAL_DEF_LVL2_DEFAULT;
+    default:
+      return ISAL_DEF_LVL3_DEFAULT;
   }
 }
 
@@ -97,8 +101,7 @@ bool PieceDeflater::deflate(std::span<const uint8_t> input, std::span<const uint
       used_ += room - z.avail_out;
       // Everything is in (and flushed) once the call returns with room to spare; a full output
       // buffer may hold back more.
-      const bool done = last && final_part ? z.internal_state.state == ZSTATE_END
-                                           : z.avail_in == 0 && z.avail_out > 0;
+      const bool done = last && final_part ? z.internal_state.state == ZSTATE_END : z.avail_in == 0 && z.avail_out > 0;
       if (done) break;
       if (z.avail_out == 0) reserve(capacity_ + capacity_ / 2 + 1024);
     }
