@@ -2,7 +2,8 @@
 # The export speed table in one run: each command-line export of a Release build (best wall time
 # of the runs, CPU time and peak memory of that run, from /usr/bin/time -v) beside zlib level 6
 # alone compressing, on one thread, exactly the data the file compresses (bench/zlib6_alone: the
-# PDF's grey samples, the PNG's filtered rows), and the ratio export ÷ zlib-6.
+# PDF's grey samples, the PNG's filtered rows), the ratio export ÷ zlib-6, and the file's size
+# against zlib-6's output on the same data (the file's compressed bytes are the most of it).
 #
 #   bench/export_table.sh [build folder] [runs] [other lingban to compare]
 #
@@ -48,7 +49,8 @@ best_of() {
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)   cores: $(nproc)   runs: $runs (best wall shown)"
-printf '%-26s %-9s %9s %9s %9s %11s %12s %9s\n' work program "wall s" "cpu s" "peak MB" "file bytes" "zlib-6 s" ratio
+printf '%-26s %-9s %9s %9s %9s %11s %12s %9s %12s %9s\n' work program "wall s" "cpu s" "peak MB" "file bytes" "zlib-6 s" ratio \
+  "zlib-6 bytes" "size"
 
 row() {
   local name=$1 file=$2
@@ -60,9 +62,10 @@ row() {
     local out="$work/$label-$file"
     read -r wall cpu mb < <(best_of "$prog" "$out" "$@")
     # zlib-6 alone on this program's own data (the same samples; PNG rows as this program filters them).
-    read -r z _ < <("$zlib6" "$out" "$runs")
-    printf '%-26s %-9s %9s %9s %9s %11s %12s %9s\n' "$name" "$label" "$wall" "$cpu" "$mb" "$(stat -c %s "$out")" \
-      "$z" "$(echo "scale=2; $wall / $z" | bc)"
+    read -r z zbytes < <("$zlib6" "$out" "$runs")
+    local bytes; bytes=$(stat -c %s "$out")
+    printf '%-26s %-9s %9s %9s %9s %11s %12s %9s %12s %9s\n' "$name" "$label" "$wall" "$cpu" "$mb" "$bytes" \
+      "$z" "$(echo "scale=2; $wall / $z" | bc)" "$zbytes" "$(echo "scale=3; $bytes / $zbytes" | bc)"
     label=other
   done
 }
