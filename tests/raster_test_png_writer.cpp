@@ -6,11 +6,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "raster/deflate_chunks.h"
+#include "raster/png_filter.h"
 #include "raster/png_io.h"
 #include "raster/png_writer.h"
 #include "test_support.h"
@@ -182,6 +184,43 @@ TEST(PngWriter, SinkFailureStopsTheFile) {
   const ErrorText err = encode_png(im, PngOptions{0, 2}, [&](std::span<const uint8_t>) { return ++calls < 2; });
   EXPECT_EQ(err, "write failed");
   EXPECT_EQ(calls, 2u);  // the head, then the first piece; nothing after the refusal
+}
+
+// ---- Row filters -------------------------------------------------------------------------------
+
+// The Paeth filter against the predictor as the PNG specification writes it, for every left (a),
+// upper (b) and upper-left (c) byte: the row holds pairs of pixels, the first giving a, the
+// second (all zero) filtered against b above it and c above-left.
+TEST(PngFilter, PaethMatchesTheSpecificationForEveryNeighbourTriple) {
+  const auto spec_paeth = [](int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+  };
+  constexpr size_t kPairs = 65536;  // a row of 2 × 65536 pixels holds 4 × 65536 triples
+  const size_t bytes = kPairs * 8;
+  std::vector<uint8_t> above(bytes), row(bytes, 0), out(bytes + 1), scratch(bytes);
+  size_t wrong = 0;
+  for (uint32_t first = 0; first < (1u << 24); first += 4 * kPairs) {
+    for (size_t k = 0; k < kPairs; ++k) {
+      for (size_t ch = 0; ch < 4; ++ch) {
+        const uint32_t t = first + uint32_t(4 * k + ch);  // a, b, c in its three bytes
+        row[8 * k + ch] = uint8_t(t);
+        above[8 * k + 4 + ch] = uint8_t(t >> 8);
+        above[8 * k + ch] = uint8_t(t >> 16);
+      }
+    }
+    filter_png_row(4, above.data(), row.data(), bytes, out.data(), scratch.data());
+    for (size_t k = 0; k < kPairs; ++k) {
+      for (size_t ch = 0; ch < 4; ++ch) {
+        const uint32_t t = first + uint32_t(4 * k + ch);
+        const uint8_t want = uint8_t(0 - spec_paeth(int(t & 255), int(t >> 8 & 255), int(t >> 16)));
+        wrong += out[1 + 8 * k + 4 + ch] != want;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 // ---- Pieces of one zlib stream ------------------------------------------------------------------

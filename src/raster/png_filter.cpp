@@ -9,11 +9,15 @@ namespace {
 
 constexpr size_t kBpp = 4;  // bytes per RGBA pixel: the left neighbour of byte i is byte i − 4
 
+// The Paeth predictor without its intermediate p = a + b − c: |p − a| = |b − c|, |p − b| = |a − c|,
+// |p − c| = |a + b − 2c|, all within 16 bits and chosen by selects, so that the loop below runs
+// eight or sixteen bytes at a time instead of four.
 inline uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return uint8_t(a);
-  return uint8_t(pb <= pc ? b : c);
+  const int16_t pa = int16_t(std::abs(int16_t(b - c)));
+  const int16_t pb = int16_t(std::abs(int16_t(a - c)));
+  const int16_t pc = int16_t(std::abs(int16_t(a + b - 2 * c)));
+  const uint8_t b_or_c = pb <= pc ? uint8_t(b) : uint8_t(c);
+  return pa <= pb && pa <= pc ? uint8_t(a) : b_or_c;
 }
 
 // The filtered byte of filter `type` for byte x with left neighbour a, upper b, upper-left c.
