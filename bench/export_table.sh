@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The export speed table in one run: each command-line export of a Release build (best wall time
 # of the runs, CPU time and peak memory of that run, from /usr/bin/time -v) beside zlib level 6
-# alone compressing, on one thread, exactly the data the file compresses (bench/zlib6_alone: the
-# PDF's grey samples, the PNG's filtered rows), the ratio export ÷ zlib-6, and the file's size
-# against zlib-6's output on the same data (the file's compressed bytes are the most of it).
+# alone compressing, on one thread, the data the file holds (bench/zlib6_alone: the PDF's grey
+# samples, the PNG's pixels filtered by libpng's default rule), the ratio export ÷ zlib-6, and the
+# file's size against zlib-6's output on that data (the compressed bytes are the most of a file).
 #
 #   bench/export_table.sh [build folder] [runs] [other lingban to compare]
 #
@@ -61,7 +61,7 @@ row() {
   for prog in "${progs[@]}"; do
     local out="$work/$label-$file"
     read -r wall cpu mb < <(best_of "$prog" "$out" "$@")
-    # zlib-6 alone on this program's own data (the same samples; PNG rows as this program filters them).
+    # zlib-6 alone on this file's data (the same samples; the PNG's pixels as libpng filters them).
     read -r z zbytes < <("$zlib6" "$out" "$runs")
     local bytes; bytes=$(stat -c %s "$out")
     printf '%-26s %-9s %9s %9s %9s %11s %12s %9s %12s %9s\n' "$name" "$label" "$wall" "$cpu" "$mb" "$bytes" \

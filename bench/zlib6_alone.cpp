@@ -1,13 +1,15 @@
-// The yardstick of bench/export_table.sh: zlib level 6 alone, on one thread, compressing exactly
-// the data an exported file compresses: the grey samples of every PDF image, or the filtered rows
-// of a PNG (its IDAT stream inflated). Prints "{seconds} {compressed bytes}" for the best of the
-// runs.
+// The yardstick of bench/export_table.sh: zlib level 6 alone, on one thread, compressing the data
+// an exported file holds: the grey samples of every PDF image, or a PNG's pixels filtered as
+// libpng's default rule filters them (kPngAdaptiveFilter: what the program's PNGs held before
+// their filters were chosen for the piece compressor, so the yardstick does not move with that
+// choice). Prints "{seconds} {compressed bytes}" for the best of the runs.
 //
 //   zlib6_alone FILE.pdf|FILE.png [runs]
 //   zlib6_alone --levels FILE.png|FILE.pdf   the piece compressor at each of its levels (one
-//                                        thread) on the file's data: seconds and bytes per level
-//                                        against zlib-6's, then for a PNG libpng's own writer
-//                                        (default settings, as before) for comparison
+//                                        thread) on the file's own data (a PNG's rows as the file
+//                                        filters them): seconds and bytes per level against the
+//                                        yardstick, then for a PNG libpng's own writer (default
+//                                        settings, as before) for comparison
 #include <png.h>
 #include <zlib.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "raster/deflate_chunks.h"
+#include "raster/png_filter.h"
 #include "raster/png_io.h"
 #include "raster/png_writer.h"
 
@@ -80,8 +83,27 @@ std::vector<Bytes> compressed_inputs(const Bytes& file) {
   return out;
 }
 
+// The yardstick's data: a PDF's grey samples, or a PNG's pixels (straight, as the file holds them)
+// filtered row by row with libpng's default rule.
+std::vector<Bytes> yardstick_inputs(const char* path) {
+  const Bytes file = read_all(path);
+  if (file.size() < 8 || std::memcmp(file.data(), "\x89PNG", 4) != 0) return compressed_inputs(file);
+  lingban::Image im;
+  if (std::string err = lingban::read_png(path, im); !err.empty()) {
+    std::fprintf(stderr, "zlib6_alone: %s\n", err.c_str());
+    return {};
+  }
+  const size_t row = im.row_bytes(), stride = row + 1;
+  Bytes rows(stride * im.height), zero(row, 0), scratch(row);
+  for (uint32_t y = 0; y < im.height; ++y) {
+    lingban::filter_png_row(lingban::kPngAdaptiveFilter, y > 0 ? im.pixel(0, y - 1) : zero.data(), im.pixel(0, y),
+                            row, rows.data() + stride * y, scratch.data());
+  }
+  return {rows};
+}
+
 int zlib6(const char* path, int runs) {
-  const std::vector<Bytes> inputs = compressed_inputs(read_all(path));
+  const std::vector<Bytes> inputs = yardstick_inputs(path);
   if (inputs.empty()) {
     std::fprintf(stderr, "zlib6_alone: no compressed data in %s\n", path);
     return 1;
@@ -137,13 +159,13 @@ int levels(const char* path) {
   const size_t piece = png ? size_t{lingban::png_piece_rows(im.width)} * (size_t{im.width} * 4 + 1)
                            : lingban::kStreamPieceBytes;
   size_t z6 = 0;
-  for (const Bytes& in : inputs) {
+  for (const Bytes& in : yardstick_inputs(path)) {
     uLongf n = compressBound(uLong(in.size()));
     Bytes out(n);
     compress2(out.data(), &n, in.data(), uLong(in.size()), 6);
     z6 += n;
   }
-  std::printf("zlib-6 in one pass: %zu bytes\n", z6);
+  std::printf("zlib-6 in one pass on the yardstick's data: %zu bytes\n", z6);
   const lingban::PieceCompressor& c = lingban::piece_compressor();
   for (int level = c.lowest_level; level <= c.highest_level; ++level) {
    for (const lingban::Repeats repeats : {lingban::Repeats::Anywhere, lingban::Repeats::Runs}) {

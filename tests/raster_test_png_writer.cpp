@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST(PngWriter, RoundTripsAroundPieceBoundariesWithEveryFilter) {
   for (const Size& s : sizes) {
     const Image im = test_image(s.w, s.h);
     const std::vector<uint8_t> want = straight(im);
-    for (int filter : {kPngAdaptiveFilter, 0, 1, 2, 3, 4}) {
+    for (int filter : {kPngRunsFilter, kPngAdaptiveFilter, 0, 1, 2, 3, 4}) {
       PngOptions options;
       options.filter = filter;
       options.threads = 2;
@@ -129,7 +130,7 @@ TEST(PngWriter, RoundTripsAroundPieceBoundariesWithEveryFilter) {
       uLongf n = uLongf(rows.size());
       ASSERT_EQ(uncompress(rows.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
       EXPECT_EQ(n, stride * s.h) << what;
-      if (filter != kPngAdaptiveFilter) {
+      if (filter >= 0) {
         for (uint32_t y = 0; y < s.h; ++y) ASSERT_EQ(rows[y * stride], filter) << what << " row " << y;
       }
     }
@@ -221,6 +222,35 @@ TEST(PngFilter, PaethMatchesTheSpecificationForEveryNeighbourTriple) {
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+// The two per-row choices on rows that tell them apart: a flat row under a different one (runs:
+// none, no change at all; libpng's rule: sub, the smallest sum), a horizontal ramp (both: sub, a
+// constant), and a row equal to the one above with texture across (runs: up, all zero).
+TEST(PngFilter, RunsChoiceTakesTheFewestChangesAndLibpngsTheSmallestSum) {
+  struct Case {
+    const char* what;
+    std::function<uint8_t(size_t i)> above, row;
+    int runs, adaptive;
+  };
+  const Case cases[] = {
+      {"flat under grey", [](size_t) { return uint8_t(90); }, [](size_t) { return uint8_t(200); }, 0, 1},
+      {"ramp", [](size_t) { return uint8_t(0); }, [](size_t i) { return uint8_t(i / 4 * 3); }, 1, 1},
+      {"texture repeated", [](size_t i) { return uint8_t(i * 37 % 251); }, [](size_t i) { return uint8_t(i * 37 % 251); },
+       2, 2},
+  };
+  const size_t bytes = 64 * 4;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> above(bytes), row(bytes), out(bytes + 1), scratch(bytes);
+    for (size_t i = 0; i < bytes; ++i) above[i] = c.above(i), row[i] = c.row(i);
+    for (const auto& [rule, want] : {std::pair{kPngRunsFilter, c.runs}, std::pair{kPngAdaptiveFilter, c.adaptive}}) {
+      filter_png_row(rule, above.data(), row.data(), bytes, out.data(), scratch.data());
+      EXPECT_EQ(out[0], want) << c.what << (rule == kPngRunsFilter ? ", runs" : ", libpng's rule");
+      std::vector<uint8_t> same(bytes + 1);
+      filter_png_row(out[0], above.data(), row.data(), bytes, same.data(), scratch.data());
+      EXPECT_TRUE(same == out) << c.what << ": the bytes of the filter chosen";
+    }
+  }
 }
 
 // ---- Pieces of one zlib stream ------------------------------------------------------------------

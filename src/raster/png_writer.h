@@ -21,7 +21,7 @@ namespace lingban {
 struct PngOptions {
   uint32_t pixels_per_metre = 0;     // a pHYs chunk with this density both ways (unit metre); 0: none
   unsigned threads = 1;              // threads compressing pieces side by side (0 counts as 1)
-  int filter = kPngAdaptiveFilter;   // the filter of every row: 0..4, or chosen per row
+  int filter = kPngRunsFilter;       // the filter of every row: 0..4, or chosen per row
 };
 
 // Rows per compressed piece of an image `width` pixels wide: about 512 KiB of filtered rows, at
