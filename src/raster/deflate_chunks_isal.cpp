@@ -14,10 +14,11 @@ namespace lingban {
 
 namespace {
 
-// Measured with bench/zlib6_alone --levels on one thread against zlib-6 in one pass. The filtered
-// rows of a 3840 × 2160 screen board: level 0 +23 %, 1 +9.7 %, 2 +8.6 % (about 0.02 s for 33 MB,
-// like level 1), 3 +11 % and six times slower. The grey pages of the A4 poster with runs only:
-// levels 1 and 2 both −9 %.
+// Measured with bench/zlib6_alone --levels on one thread against zlib-6 in one pass on libpng's
+// filtering. A 3840 × 2160 screen board, rows filtered for runs: level 1 −21.0 %, 2 −21.9 %
+// (0.018 s for its 33 MB), 3 −23.7 % but seven times slower; with libpng's filtering 2 was
+// +8.6 %. A 300 dpi poster sheet: 1 +13.5 %, 2 +12.2 %, 3 +13.8 %. The A4 poster's grey pages,
+// runs only: 1 and 2 −9.2 %, 3 −8.0 %.
 constexpr int kIsalLevel = 2;
 
 // The level's working memory: ISA-L's default size for it (its hash tables and the buffer of
