@@ -19,8 +19,9 @@ inline constexpr int kPngAdaptiveFilter = -1;
 
 // Chooses the filter per row for long runs: the first (in type order) whose filtered bytes differ
 // least often from the byte one pixel before. The piece compressor (ISA-L) finds runs at once
-// where it misses many of the longer matches zlib's search finds, so on boards (flat colours,
-// mostly filter 0) this makes files 15 to 22 % smaller than libpng's rule does, paper sheets 5 %.
+// where it misses many of the longer matches zlib's search finds. On screen boards (flat colours,
+// mostly filter 0) its files are 23 to 28 % smaller than under libpng's rule (15 to 22 % under
+// zlib-6 on libpng's rows), on paper sheets 5 %.
 inline constexpr int kPngRunsFilter = -2;
 
 // Filters one RGBA row of `bytes` bytes against the row above (`above` all zero for the first
