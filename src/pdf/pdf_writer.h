@@ -32,12 +32,6 @@ std::vector<uint8_t> grey_samples(const PageImage& page);
 // vector PDF's content and font streams.
 std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes);
 
-// The image stream of a page's grey samples: PieceStream's pieces on `threads` threads (0 counts
-// as 1), the compressor and its buffers kept in `stream` (made with Repeats::Runs, which suits
-// grey pages best) from page to page. Aborts only when
-// memory runs out.
-std::vector<uint8_t> page_samples_stream(std::span<const uint8_t> grey, unsigned threads, PieceStream& stream);
-
 // The same stream, from a compressor that keeps its state and its worst-case output buffer from
 // call to call, so that a thread compressing page after page neither clears nor faults in fresh
 // memory each time (that cost as much as the compression itself). One per thread; aborts only
@@ -55,6 +49,11 @@ class ZlibCompressor {
   std::unique_ptr<uint8_t[]> out_;  // left uninitialised: only the pages written are touched
   size_t capacity_ = 0;
 };
+
+// The image stream of a page's grey samples: PieceStream's pieces on `threads` threads (0 counts
+// as 1), the compressor and its buffers kept in `stream` (made with Repeats::Runs, which suits
+// grey pages best) from page to page. Aborts only when memory runs out.
+std::vector<uint8_t> page_samples_stream(std::span<const uint8_t> grey, unsigned threads, PieceStream& stream);
 
 // The page size in points, 72 × (mm / 25.4), in single precision.
 float mm_to_points(float mm);
