@@ -17,7 +17,7 @@ namespace {
 // Measured with bench/zlib6_alone --levels on one thread against zlib-6 in one pass on libpng's
 // filtering. A 3840 × 2160 screen board, rows filtered for runs: level 1 −21.0 %, 2 −21.9 %
 // (0.018 s for its 33 MB), 3 −23.7 % but seven times slower; with libpng's filtering 2 was
-// +8.6 %. A 300 dpi poster sheet: 1 +13.5 %, 2 +12.2 %, 3 +13.8 %. The A4 poster's grey pages,
+// +8.6 %. A 150 dpi poster sheet: 1 +13.5 %, 2 +12.2 %, 3 +13.8 %. The A4 poster's grey pages,
 // runs only: 1 and 2 −9.2 %, 3 −8.0 %.
 constexpr int kIsalLevel = 2;
 

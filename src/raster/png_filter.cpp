@@ -84,12 +84,12 @@ size_t changes(const uint8_t* v, size_t bytes) {
   return count;
 }
 
-// kPngRunsFilter: the fewest changes, the lower type on a tie. A row without a change under
-// filter 0 (one colour across) is taken at once: no other can do better.
+// kPngRunsFilter: the fewest changes among filters 0, 1 and 2, the lower type on a tie. A row
+// without a change under filter 0 (one colour across) is taken at once: no other can do better.
 void filter_for_runs(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out, uint8_t* scratch) {
   size_t best = changes(row, bytes);
   int best_type = 0;
-  for (int type = 1; type <= 4 && best > 0; ++type) {
+  for (int type = 1; type <= 2 && best > 0; ++type) {
     apply_type(type, above, row, bytes, scratch);
     const size_t count = changes(scratch, bytes);
     if (count < best) {
