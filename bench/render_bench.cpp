@@ -100,7 +100,7 @@ BENCHMARK(BM_GreyExtract)->Unit(benchmark::kMillisecond);
 void BM_PosterCompressOurs(benchmark::State& state) {
   const auto& greys = poster_greys();
   const unsigned threads = unsigned(state.range(0));
-  PieceStream stream(Repeats::Runs);
+  PieceStream stream(piece_method(PieceContent::GreyPage));
   size_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
@@ -139,8 +139,8 @@ void BM_PosterCompressZlib6(benchmark::State& state) {
 }
 BENCHMARK(BM_PosterCompressZlib6)->Unit(benchmark::kMillisecond);
 
-// The PNG encoder alone (straight alpha, adaptive row filters, ISA-L pieces) on the poster board
-// drawn 3840 px wide (about 3840 × 5570), on 1 or 2 threads.
+// The PNG encoder alone (straight alpha, as a screen board: rows filtered for runs, ISA-L pieces)
+// on the poster board drawn 3840 px wide (about 3840 × 5570), on 1 or 2 threads.
 void BM_PngEncode(benchmark::State& state) {
   static const Image im = [] {
     const Board& b = poster_board();

@@ -5,7 +5,7 @@
 // choice). Prints "{seconds} {compressed bytes}" for the best of the runs.
 //
 //   zlib6_alone FILE.pdf|FILE.png [runs]
-//   zlib6_alone --levels FILE.png|FILE.pdf   the piece compressor at each of its levels (one
+//   zlib6_alone --levels FILE.png|FILE.pdf   each piece compressor at each of its levels (one
 //                                        thread) on the file's own data (a PNG's rows as the file
 //                                        filters them): seconds and bytes per level against the
 //                                        yardstick, then for a PNG libpng's own writer (default
@@ -142,7 +142,7 @@ size_t libpng_size(const lingban::Image& im) {
   return sink.bytes;
 }
 
-// The compressor's pieces at each of its levels, on one thread, against zlib-6 on the same data:
+// Each compressor's pieces at each of its levels, on one thread, against zlib-6 on the same data:
 // a PNG's filtered rows cut as the encoder cuts them, or a PDF's grey pages cut as
 // PieceStream cuts them.
 int levels(const char* path) {
@@ -166,26 +166,34 @@ int levels(const char* path) {
     z6 += n;
   }
   std::printf("zlib-6 in one pass on the yardstick's data: %zu bytes\n", z6);
-  const lingban::PieceCompressor& c = lingban::piece_compressor();
-  for (int level = c.lowest_level; level <= c.highest_level; ++level) {
-   for (const lingban::Repeats repeats : {lingban::Repeats::Anywhere, lingban::Repeats::Runs}) {
-    const auto t = Clock::now();
-    size_t bytes = 0;
-    Bytes out;
-    for (const Bytes& in : inputs) {
-      const std::span<const uint8_t> all(in);
-      for (size_t at = 0; at < in.size(); at += piece) {
-        if (!lingban::deflate_piece(all.subspan(at, std::min(piece, in.size() - at)), all.first(at),
-                                    at + piece >= in.size(), out, repeats, level)) {
-          return 1;
+  std::vector<lingban::PieceEngine> engines = {lingban::PieceEngine::Zlib};
+  if (lingban::isal_built()) engines.insert(engines.begin(), lingban::PieceEngine::Isal);
+  for (const lingban::PieceEngine engine : engines) {
+    const lingban::PieceCompressor& c = lingban::piece_compressor(engine);
+    // zlib above 6 only costs more time; 0 stores.
+    const int lowest = engine == lingban::PieceEngine::Zlib ? 1 : c.lowest_level;
+    const int highest = engine == lingban::PieceEngine::Zlib ? 6 : c.highest_level;
+    for (int level = lowest; level <= highest; ++level) {
+      for (const lingban::Repeats repeats : {lingban::Repeats::Anywhere, lingban::Repeats::Runs}) {
+        const lingban::PieceMethod method{engine, level, repeats};
+        const auto t = Clock::now();
+        size_t bytes = 0;
+        Bytes out;
+        for (const Bytes& in : inputs) {
+          const std::span<const uint8_t> all(in);
+          for (size_t at = 0; at < in.size(); at += piece) {
+            if (!lingban::deflate_piece(all.subspan(at, std::min(piece, in.size() - at)), all.first(at),
+                                        at + piece >= in.size(), out, method)) {
+              return 1;
+            }
+            bytes += out.size();
+          }
         }
-        bytes += out.size();
+        std::printf("pieces at %s level %d, %s: %.3f s, %zu bytes (%+.1f %% against zlib-6)\n", c.name, level,
+                    repeats == lingban::Repeats::Runs ? "runs only" : "whole window", seconds_since(t), bytes,
+                    100.0 * (double(bytes) / double(z6) - 1));
       }
     }
-    std::printf("pieces at %s level %d, %s: %.3f s, %zu bytes (%+.1f %% against zlib-6)\n", c.name, level,
-                repeats == lingban::Repeats::Runs ? "runs only" : "whole window", seconds_since(t), bytes,
-                100.0 * (double(bytes) / double(z6) - 1));
-   }
   }
   if (png) {
     // Straight pixels came back from the file; libpng writes them as they are.

@@ -101,12 +101,22 @@ TEST(PngWriter, RoundTripsAroundPieceBoundariesWithEveryFilter) {
   for (const Size& s : sizes) {
     const Image im = test_image(s.w, s.h);
     const std::vector<uint8_t> want = straight(im);
-    for (int filter : {kPngRunsFilter, kPngAdaptiveFilter, 0, 1, 2, 3, 4}) {
-      PngOptions options;
+    // Every filter with the screen boards' compressor, and the paper sheets' own options.
+    struct Variant {
+      int filter;
+      PngKind kind;
+    };
+    const Variant variants[] = {{kPngRunsFilter, PngKind::Screen}, {kPngAdaptiveFilter, PngKind::Screen},
+                                {0, PngKind::Screen},              {1, PngKind::Screen},
+                                {2, PngKind::Screen},              {3, PngKind::Screen},
+                                {4, PngKind::Screen},              {png_options(PngKind::PaperSheet).filter, PngKind::PaperSheet}};
+    for (const auto [filter, kind] : variants) {
+      PngOptions options = png_options(kind);
       options.filter = filter;
       options.threads = 2;
       const std::vector<uint8_t> file = encode(im, options);
-      const std::string what = std::to_string(s.w) + "×" + std::to_string(s.h) + " filter " + std::to_string(filter);
+      const std::string what = std::to_string(s.w) + "×" + std::to_string(s.h) + " filter " + std::to_string(filter) +
+                               (kind == PngKind::PaperSheet ? " paper sheet" : " screen");
 
       // libpng, which checks the CRCs and the zlib stream's checksum.
       png_image img{};
@@ -149,34 +159,37 @@ TEST(PngWriter, OurReaderReadsWhatWriteWrote) {
   EXPECT_TRUE(back.pixels == straight(im));
 }
 
-// Neither the thread count nor, when the picture comes strip by strip, the strip height changes
-// a byte.
+// For either kind of PNG, neither the thread count nor, when the picture comes strip by strip,
+// the strip height changes a byte.
 TEST(PngWriter, SameBytesOnAnyThreadCountAndStripHeight) {
   const Image im = test_image(200, png_piece_rows(200) * 3 + 3);
-  PngOptions options;
-  options.threads = 1;
-  const std::vector<uint8_t> one = encode(im, options);
-  for (unsigned threads : {2u, 3u}) {
-    options.threads = threads;
-    EXPECT_TRUE(encode(im, options) == one) << threads << " threads";
+  for (const PngKind kind : {PngKind::Screen, PngKind::PaperSheet}) {
+    const char* name = kind == PngKind::Screen ? "screen" : "paper sheet";
+    PngOptions options = png_options(kind);
+    options.threads = 1;
+    const std::vector<uint8_t> one = encode(im, options);
+    for (unsigned threads : {2u, 3u}) {
+      options.threads = threads;
+      EXPECT_TRUE(encode(im, options) == one) << name << ", " << threads << " threads";
+    }
+    for (uint32_t strip : {1u, 7u, png_piece_rows(200) + 1, im.height}) {
+      std::vector<uint8_t> file;
+      const ErrorText err = encode_png_strips(
+          im.width, im.height, strip, options,
+          [&](uint32_t y0, uint32_t y1, uint8_t* rows) {
+            std::memcpy(rows, im.pixel(0, y0), size_t{y1 - y0} * im.row_bytes());
+          },
+          [&](std::span<const uint8_t> b) {
+            file.insert(file.end(), b.begin(), b.end());
+            return true;
+          });
+      EXPECT_EQ(err, "");
+      EXPECT_TRUE(file == one) << name << ", strips of " << strip << " rows";
+    }
+    size_t idats = 0;
+    for (const PngChunk& c : chunks_of(one)) idats += c.type == "IDAT";
+    EXPECT_EQ(idats, 4u + 1u) << name;  // four pieces and the checksum
   }
-  for (uint32_t strip : {1u, 7u, png_piece_rows(200) + 1, im.height}) {
-    std::vector<uint8_t> file;
-    const ErrorText err = encode_png_strips(
-        im.width, im.height, strip, options,
-        [&](uint32_t y0, uint32_t y1, uint8_t* rows) {
-          std::memcpy(rows, im.pixel(0, y0), size_t{y1 - y0} * im.row_bytes());
-        },
-        [&](std::span<const uint8_t> b) {
-          file.insert(file.end(), b.begin(), b.end());
-          return true;
-        });
-    EXPECT_EQ(err, "");
-    EXPECT_TRUE(file == one) << "strips of " << strip << " rows";
-  }
-  size_t idats = 0;
-  for (const PngChunk& c : chunks_of(one)) idats += c.type == "IDAT";
-  EXPECT_EQ(idats, 4u + 1u);  // four pieces and the checksum
 }
 
 TEST(PngWriter, SinkFailureStopsTheFile) {
@@ -255,67 +268,95 @@ TEST(PngFilter, RunsChoiceTakesTheFewestChangesAndLibpngsTheSmallestSum) {
 
 // ---- Pieces of one zlib stream ------------------------------------------------------------------
 
-// Every level of the build's compressor with either look-back, pieces from one byte to the
+// Every level of each compressor in the build with either look-back, pieces from one byte to the
 // whole: the joined stream inflates to the input, and the combined checksum is that of the whole.
 TEST(DeflatePieces, JoinIntoOneStreamWithTheWholeChecksum) {
   std::vector<uint8_t> data(300000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 7) % 251 ^ (i >> 9));
-  const PieceCompressor& compressor = piece_compressor();
-  for (int level = compressor.lowest_level; level <= compressor.highest_level; ++level) {
-    for (const Repeats repeats : {Repeats::Anywhere, Repeats::Runs}) {
-      for (size_t piece : {size_t{1}, size_t{1000}, size_t{40000}, data.size()}) {
-        const std::span<const uint8_t> all(piece == 1 ? std::span<const uint8_t>(data).first(3000) : data);
-        std::vector<uint8_t> stream;
-        const auto head = piece_stream_header();
-        stream.assign(head.begin(), head.end());
-        uint32_t adler = adler32_start();
-        for (size_t at = 0; at < all.size(); at += piece) {
-          const std::span<const uint8_t> input = all.subspan(at, std::min(piece, all.size() - at));
-          std::vector<uint8_t> out;
-          ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= all.size(), out, repeats, level));
-          stream.insert(stream.end(), out.begin(), out.end());
-          adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+  std::vector<PieceEngine> engines = {PieceEngine::Zlib};
+  if (isal_built()) engines.push_back(PieceEngine::Isal);
+  for (const PieceEngine engine : engines) {
+    const PieceCompressor& compressor = piece_compressor(engine);
+    for (int level = compressor.lowest_level; level <= compressor.highest_level; ++level) {
+      for (const Repeats repeats : {Repeats::Anywhere, Repeats::Runs}) {
+        const PieceMethod method{engine, level, repeats};
+        for (size_t piece : {size_t{1}, size_t{1000}, size_t{40000}, data.size()}) {
+          const std::span<const uint8_t> all(piece == 1 ? std::span<const uint8_t>(data).first(3000) : data);
+          std::vector<uint8_t> stream;
+          const auto head = piece_stream_header(method);
+          stream.assign(head.begin(), head.end());
+          uint32_t adler = adler32_start();
+          for (size_t at = 0; at < all.size(); at += piece) {
+            const std::span<const uint8_t> input = all.subspan(at, std::min(piece, all.size() - at));
+            std::vector<uint8_t> out;
+            ASSERT_TRUE(deflate_piece(input, all.first(at), at + piece >= all.size(), out, method));
+            stream.insert(stream.end(), out.begin(), out.end());
+            adler = adler32_join(adler, adler32_of(adler32_start(), input), input.size());
+          }
+          const std::string what = std::string(compressor.name) + " level " + std::to_string(level) +
+                                   (repeats == Repeats::Runs ? " runs" : " anywhere") + ", pieces of " +
+                                   std::to_string(piece);
+          EXPECT_EQ(adler, uint32_t(adler32(1, all.data(), uInt(all.size())))) << what;
+          for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
+          std::vector<uint8_t> back(all.size() + 1);
+          uLongf n = uLongf(back.size());
+          ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
+          back.resize(n);
+          EXPECT_TRUE(std::equal(back.begin(), back.end(), all.begin(), all.end())) << what;
         }
-        const std::string what = std::string(compressor.name) + " level " + std::to_string(level) +
-                                 (repeats == Repeats::Runs ? " runs" : " anywhere") + ", pieces of " +
-                                 std::to_string(piece);
-        EXPECT_EQ(adler, uint32_t(adler32(1, all.data(), uInt(all.size())))) << what;
-        for (int shift : {24, 16, 8, 0}) stream.push_back(uint8_t(adler >> shift));
-        std::vector<uint8_t> back(all.size() + 1);
-        uLongf n = uLongf(back.size());
-        ASSERT_EQ(uncompress(back.data(), &n, stream.data(), uLong(stream.size())), Z_OK) << what;
-        back.resize(n);
-        EXPECT_TRUE(std::equal(back.begin(), back.end(), all.begin(), all.end())) << what;
       }
     }
   }
 }
 
-// A whole buffer in pieces: empty, shorter than a piece, on a piece boundary and just past one,
-// incompressible noise among them. The stream inflates to the buffer, and neither the thread
-// count nor a PieceStream kept from a bigger buffer changes a byte.
+// Each kind of content has its own method; without ISA-L, zlib makes everything. Paper sheets go
+// to zlib even where ISA-L is built (the sizes behind that: ExportPngSize below and
+// piece_method's notes).
+TEST(DeflatePieces, MethodFollowsTheContent) {
+  const PieceEngine fast = isal_built() ? PieceEngine::Isal : PieceEngine::Zlib;
+  EXPECT_EQ(piece_method(PieceContent::ScreenBoard).engine, fast);
+  EXPECT_EQ(piece_method(PieceContent::GreyPage).engine, fast);
+  EXPECT_EQ(piece_method(PieceContent::PaperSheet).engine, PieceEngine::Zlib);
+  EXPECT_EQ(piece_method(PieceContent::GreyPage).repeats, Repeats::Runs);
+  EXPECT_EQ(piece_method(PieceContent::ScreenBoard).repeats, Repeats::Anywhere);
+  EXPECT_EQ(piece_method(PieceContent::PaperSheet).repeats, Repeats::Anywhere);
+  // A method naming a compressor the build lacks fails instead of writing anything.
+  if (!isal_built()) {
+    PieceDeflater deflater(PieceMethod{PieceEngine::Isal, 2, Repeats::Anywhere});
+    const uint8_t byte = 1;
+    EXPECT_FALSE(deflater.deflate(std::span<const uint8_t>(&byte, 1), {}, true));
+  }
+}
+
+// A whole buffer in pieces by each content's method: empty, shorter than a piece, on a piece
+// boundary and just past one, incompressible noise among them. The stream inflates to the buffer,
+// and neither the thread count nor a PieceStream kept from a bigger buffer changes a byte.
 TEST(DeflatePieces, WholeBufferStreamOnAnyThreadCount) {
-  uint32_t state = 2463534242u;
-  PieceStream kept;
-  std::vector<uint8_t> z_kept;
-  for (size_t n : {size_t{0}, size_t{1000}, 2 * kStreamPieceBytes + 1, kStreamPieceBytes, 3 * kStreamPieceBytes}) {
-    std::vector<uint8_t> data(n);
-    for (size_t i = 0; i < n; ++i) {
-      state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-      data[i] = i % 4096 < 1024 ? uint8_t(state) : uint8_t(i % 640 < 320 ? 255 : (i * 13) >> 5);
+  for (const PieceContent content : {PieceContent::ScreenBoard, PieceContent::PaperSheet, PieceContent::GreyPage}) {
+    const PieceMethod method = piece_method(content);
+    const std::string name = std::string(piece_compressor(method.engine).name) + " content " + std::to_string(int(content));
+    uint32_t state = 2463534242u;
+    PieceStream kept(method);
+    std::vector<uint8_t> z_kept;
+    for (size_t n : {size_t{0}, size_t{1000}, 2 * kStreamPieceBytes + 1, kStreamPieceBytes, 3 * kStreamPieceBytes}) {
+      std::vector<uint8_t> data(n);
+      for (size_t i = 0; i < n; ++i) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        data[i] = i % 4096 < 1024 ? uint8_t(state) : uint8_t(i % 640 < 320 ? 255 : (i * 13) >> 5);
+      }
+      PieceStream fresh(method);
+      std::vector<uint8_t> one;
+      ASSERT_TRUE(fresh.compress(data, 1, one)) << name << ", " << n;
+      for (unsigned threads : {2u, 5u}) {
+        ASSERT_TRUE(kept.compress(data, threads, z_kept)) << name << ", " << n;
+        EXPECT_TRUE(z_kept == one) << name << ", " << n << " bytes on " << threads << " threads";
+      }
+      std::vector<uint8_t> back(n + 1);
+      uLongf len = uLongf(back.size());
+      ASSERT_EQ(uncompress(back.data(), &len, one.data(), uLong(one.size())), Z_OK) << name << ", " << n;
+      back.resize(len);
+      EXPECT_TRUE(back == data) << name << ", " << n;
     }
-    PieceStream fresh;
-    std::vector<uint8_t> one;
-    ASSERT_TRUE(fresh.compress(data, 1, one)) << n;
-    for (unsigned threads : {2u, 5u}) {
-      ASSERT_TRUE(kept.compress(data, threads, z_kept)) << n;
-      EXPECT_TRUE(z_kept == one) << n << " bytes on " << threads << " threads";
-    }
-    std::vector<uint8_t> back(n + 1);
-    uLongf len = uLongf(back.size());
-    ASSERT_EQ(uncompress(back.data(), &len, one.data(), uLong(one.size())), Z_OK) << n;
-    back.resize(len);
-    EXPECT_TRUE(back == data) << n;
   }
 }
 

@@ -34,7 +34,7 @@ struct RawBuffer {
 // pixels and one grey page, drawn over by its next sheet.
 struct SheetBuffers {
   std::unique_ptr<GlyphPaths> paths;
-  PieceStream stream{Repeats::Runs};
+  PieceStream stream{piece_method(PieceContent::GreyPage)};
   RawBuffer strip;
   RawBuffer grey;
 };

@@ -160,7 +160,7 @@ std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages, unsigned thr
   greys.reserve(pages.size());
   for (const PageImage& p : pages) greys.push_back(grey_samples(p));
   PdfBuilder pdf(pages.size());
-  PieceStream stream(Repeats::Runs);
+  PieceStream stream(piece_method(PieceContent::GreyPage));
   if (threads == 0) threads = drawing_threads();
   for (size_t i = 0; i < pages.size(); ++i) {
     std::vector<uint8_t> z = page_samples_stream(greys[i], threads, stream);

@@ -36,7 +36,7 @@ std::vector<uint8_t> render_poster_page_pdf(const Board& board, float bold, bool
   pages[0].height_px = h;
   pages[0].width_mm = geom.width_mm;
   pages[0].height_mm = geom.height_mm;
-  PieceStream stream(Repeats::Runs);
+  PieceStream stream(piece_method(PieceContent::GreyPage));
   pages[0].zlib_samples = page_samples_stream(grey, budget, stream);
   std::vector<uint8_t>().swap(grey);
   return write_pdf(pages);

@@ -61,7 +61,7 @@ struct Piece {
 // What one thread keeps between pieces.
 struct PieceBuffers {
   std::vector<uint8_t> above, row, scratch, filtered;
-  PieceDeflater deflater;
+  std::unique_ptr<PieceDeflater> deflater;  // made for the first piece
 };
 
 // Rows [first, end) of the picture, premultiplied RGBA, `stride` bytes apart.
@@ -107,14 +107,15 @@ class PieceEncoder {
     const std::span<const uint8_t> history = all.first(stride * (y0 - from));
     const std::span<const uint8_t> input = all.subspan(history.size());
     const bool last = k + 1 == piece_count();
-    if (!buf.deflater.deflate(input, history, last)) return false;
+    if (!buf.deflater) buf.deflater = std::make_unique<PieceDeflater>(options_.method);
+    if (!buf.deflater->deflate(input, history, last)) return false;
     piece.adler = adler32_of(adler32_start(), input);
     piece.length = input.size();
     piece.idat.clear();
     std::vector<uint8_t> data;
-    std::span<const uint8_t> body = buf.deflater.output();
+    std::span<const uint8_t> body = buf.deflater->output();
     if (k == 0) {  // the stream's header travels in the first piece
-      const auto head = piece_stream_header();
+      const auto head = piece_stream_header(options_.method);
       data.assign(head.begin(), head.end());
       data.insert(data.end(), body.begin(), body.end());
       body = data;
@@ -206,6 +207,15 @@ ErrorText finish_file(uint32_t adler, const PngSink& sink) {
 }
 
 }  // namespace
+
+PngOptions png_options(PngKind kind) {
+  PngOptions options;
+  if (kind == PngKind::PaperSheet) {
+    options.filter = 0;
+    options.method = piece_method(PieceContent::PaperSheet);
+  }
+  return options;
+}
 
 uint32_t png_piece_rows(uint32_t width) {
   const size_t stride = size_t{width} * 4 + 1;

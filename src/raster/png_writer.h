@@ -4,7 +4,7 @@
 // file order as soon as they are ready, so at most a few compressed pieces wait at any time. The
 // file is one ordinary PNG: signature, IHDR, pHYs (when asked), one IDAT per piece carrying a
 // single zlib stream, a last IDAT with the stream's Adler-32, IEND. The bytes depend on the image
-// and the options' density and filter only, never on the thread count.
+// and the options' density, filter and piece method only, never on the thread count.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/error_text.h"
+#include "raster/deflate_chunks.h"
 #include "raster/image.h"
 #include "raster/png_filter.h"
 
@@ -22,7 +23,20 @@ struct PngOptions {
   uint32_t pixels_per_metre = 0;     // a pHYs chunk with this density both ways (unit metre); 0: none
   unsigned threads = 1;              // threads compressing pieces side by side (0 counts as 1)
   int filter = kPngRunsFilter;       // the filter of every row: 0..4, or chosen per row
+  PieceMethod method = piece_method(PieceContent::ScreenBoard);  // how the pieces are compressed
 };
+
+// What a PNG shows, which decides how it is filtered and compressed (png_options).
+enum class PngKind {
+  Screen,      // screen boards, screenshots: any colours, flat areas
+  PaperSheet,  // paper sheets: black anti-aliased ink on white paper
+};
+
+// The filter and piece method for `kind` (density none, one thread). Screen: rows filtered for
+// runs, pieces by piece_method(ScreenBoard). PaperSheet: rows unfiltered (filter 0: on sheets the
+// runs rule picks none on almost every row, and every other filter makes the file larger),
+// pieces by piece_method(PaperSheet), about a third smaller than ScreenBoard's there.
+PngOptions png_options(PngKind kind);
 
 // Rows per compressed piece of an image `width` pixels wide: about 512 KiB of filtered rows, at
 // least one row.
