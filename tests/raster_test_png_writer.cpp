@@ -310,7 +310,7 @@ TEST(DeflatePieces, JoinIntoOneStreamWithTheWholeChecksum) {
 }
 
 // Each kind of content has its own method; without ISA-L, zlib makes everything. Paper sheets go
-// to zlib even where ISA-L is built (the sizes behind that: ExportPngSize below and
+// to zlib even where ISA-L is built (the sizes behind that: ExportSheetPng in the export tests and
 // piece_method's notes).
 TEST(DeflatePieces, MethodFollowsTheContent) {
   const PieceEngine fast = isal_built() ? PieceEngine::Isal : PieceEngine::Zlib;

@@ -1,7 +1,7 @@
-// The size of exported paper-sheet PNGs: at most 10 % above zlib level 6 on the same pixels
-// (filtered by libpng's default rule, as the program's PNGs were written before). The screen
-// boards' compressor (ISA-L) makes this sheet about 12 % larger than that, so a sheet compressed
-// as a screen board fails here.
+// Exported paper-sheet PNGs: at most 10 % above zlib level 6 on the same pixels (filtered by
+// libpng's default rule, as the program's PNGs were written before) - the screen boards'
+// compressor (ISA-L) makes this sheet about 12 % larger than that, so a sheet compressed as a
+// screen board fails here - and the same bytes whatever the thread count.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -47,20 +47,35 @@ size_t zlib6_of(const Image& im) {
   return n;
 }
 
-// A seed-42 single sheet at 150 dpi, the resolution of the command line's paper PNGs.
-TEST(ExportPngSize, A150DpiSheetWithinTenPercentOfZlib6) {
-  test::TempDir dir;
+// A seed-42 single sheet at 150 dpi (the resolution of the command line's paper PNGs: 17 pieces
+// of 105 rows) written to `path` on `threads` threads.
+void write_sheet(const std::string& path, unsigned threads) {
   BoardSettings s(42);
   s.mode = LayoutMode::Single;
-  const std::string path = dir.file("sheet.png");
   ExportJob job = make_export_job(ExportKind::Png, path, test::board_for(s), s, test::kai_font(), false);
   job.dpi = 150;
+  job.threads = threads;
   ASSERT_EQ(write_export(job).error, "");
+}
+
+TEST(ExportSheetPng, A150DpiSheetWithinTenPercentOfZlib6) {
+  test::TempDir dir;
+  const std::string path = dir.file("sheet.png");
+  write_sheet(path, 2);
   Image im;
   ASSERT_EQ(read_png(path, im), "");
   ASSERT_EQ(im.width, 1240u);
   const size_t ours = idat_bytes(test::read_file(path)), z6 = zlib6_of(im);
   EXPECT_LE(double(ours), 1.10 * double(z6)) << ours << " bytes against zlib-6's " << z6;
+}
+
+TEST(ExportSheetPng, SameBytesOnAnyThreadCount) {
+  test::TempDir dir;
+  write_sheet(dir.file("one.png"), 1);
+  write_sheet(dir.file("four.png"), 4);
+  const std::string one = test::read_file(dir.file("one.png"));
+  EXPECT_GT(one.size(), 100000u);
+  EXPECT_TRUE(one == test::read_file(dir.file("four.png")));
 }
 
 }  // namespace
