@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The export speed table in one run: each command-line export of a Release build (best wall time
 # of the runs, CPU time and peak memory of that run, from /usr/bin/time -v) beside zlib level 6
-# alone compressing, on one thread, exactly the data the file compresses (bench/zlib6_alone: the
-# PDF's grey samples, the PNG's filtered rows), and the ratio export ÷ zlib-6.
+# alone compressing, on one thread, the data the file holds (bench/zlib6_alone: the PDF's grey
+# samples, the PNG's pixels filtered by libpng's default rule), the ratio export ÷ zlib-6, and the
+# file's size against zlib-6's output on that data (the compressed bytes are the most of a file).
+# The paper PNG exports write numbered sheets: their sizes and zlib-6's times are summed.
 #
 #   bench/export_table.sh [build folder] [runs] [other lingban to compare]
 #
@@ -48,7 +50,8 @@ best_of() {
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)   cores: $(nproc)   runs: $runs (best wall shown)"
-printf '%-26s %-9s %9s %9s %9s %11s %12s %9s\n' work program "wall s" "cpu s" "peak MB" "file bytes" "zlib-6 s" ratio
+printf '%-26s %-9s %9s %9s %9s %11s %12s %9s %12s %9s\n' work program "wall s" "cpu s" "peak MB" "file bytes" "zlib-6 s" ratio \
+  "zlib-6 bytes" "size"
 
 row() {
   local name=$1 file=$2
@@ -59,10 +62,20 @@ row() {
   for prog in "${progs[@]}"; do
     local out="$work/$label-$file"
     read -r wall cpu mb < <(best_of "$prog" "$out" "$@")
-    # zlib-6 alone on this program's own data (the same samples; PNG rows as this program filters them).
-    read -r z _ < <("$zlib6" "$out" "$runs")
-    printf '%-26s %-9s %9s %9s %9s %11s %12s %9s\n' "$name" "$label" "$wall" "$cpu" "$mb" "$(stat -c %s "$out")" \
-      "$z" "$(echo "scale=2; $wall / $z" | bc)"
+    # The files written: the one named, or the numbered sheets a paper PNG export makes of it.
+    local files=("$out")
+    [ -e "$out" ] || files=("${out%.png}"_*.png)
+    # zlib-6 alone on the files' data (the same samples; the PNG's pixels as libpng filters
+    # them), seconds and bytes summed over the sheets.
+    local z=0 zbytes=0 bytes=0 f zs zb
+    for f in "${files[@]}"; do
+      read -r zs zb < <("$zlib6" "$f" "$runs")
+      z=$(echo "$z + $zs" | bc)
+      zbytes=$((zbytes + zb))
+      bytes=$((bytes + $(stat -c %s "$f")))
+    done
+    printf '%-26s %-9s %9s %9s %9s %11s %12s %9s %12s %9s\n' "$name" "$label" "$wall" "$cpu" "$mb" "$bytes" \
+      "$z" "$(echo "scale=2; $wall / $z" | bc)" "$zbytes" "$(echo "scale=3; $bytes / $zbytes" | bc)"
     label=other
   done
 }
@@ -71,3 +84,6 @@ row "poster PDF 4 × A4"        poster.pdf  --export poster --seed 42
 row "poster PDF 4 × A3"        a3.pdf      --export poster --seed 42 --a3
 row "screen PNG 3840 × 2160"   s4k.png     --export screen --seed 11 --w 3840 --h 2160
 row "screen PNG 8192 × 8192"   s8k.png     --export screen --seed 11 --w 8192 --h 8192
+row "single sheet PNG 150 dpi"  single.png  --export single --seed 42
+row "poster PNG 4 × A4 150 dpi" posterp.png --export poster --seed 42
+row "poster PNG 4 × A3 150 dpi" a3p.png     --export poster --seed 42 --a3

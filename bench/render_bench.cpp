@@ -12,6 +12,7 @@
 #include "raster/board_image.h"
 #include "raster/glyph_rasterizer.h"
 #include "raster/page_images.h"
+#include "raster/png_writer.h"
 
 namespace lingban {
 namespace {
@@ -94,8 +95,23 @@ void BM_GreyExtract(benchmark::State& state) {
 }
 BENCHMARK(BM_GreyExtract)->Unit(benchmark::kMillisecond);
 
-// The four grey pages compressed one after the other, as the export does it (libdeflate, level 6).
+// The four grey pages compressed one after the other as the export does it (page_samples_stream:
+// pieces, runs only), the pieces of each page on 1 or 2 threads.
 void BM_PosterCompressOurs(benchmark::State& state) {
+  const auto& greys = poster_greys();
+  const unsigned threads = unsigned(state.range(0));
+  PieceStream stream(piece_method(PieceContent::GreyPage));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const auto& g : greys) bytes += page_samples_stream(g, threads, stream).size();
+  }
+  state.counters["compressed_kB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_PosterCompressOurs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As the export compressed them before: each page whole, in one pass, with libdeflate level 6.
+void BM_PosterCompressWholeLibdeflate6(benchmark::State& state) {
   const auto& greys = poster_greys();
   size_t bytes = 0;
   for (auto _ : state) {
@@ -104,7 +120,7 @@ void BM_PosterCompressOurs(benchmark::State& state) {
   }
   state.counters["compressed_kB"] = double(bytes) / 1024;
 }
-BENCHMARK(BM_PosterCompressOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PosterCompressWholeLibdeflate6)->Unit(benchmark::kMillisecond);
 
 // zlib itself at level 6 on the same samples: the reference the export is measured against.
 void BM_PosterCompressZlib6(benchmark::State& state) {
@@ -122,6 +138,30 @@ void BM_PosterCompressZlib6(benchmark::State& state) {
   state.counters["compressed_kB"] = double(bytes) / 1024;
 }
 BENCHMARK(BM_PosterCompressZlib6)->Unit(benchmark::kMillisecond);
+
+// The PNG encoder alone (straight alpha, as a screen board: rows filtered for runs, ISA-L pieces)
+// on the poster board drawn 3840 px wide (about 3840 × 5570), on 1 or 2 threads.
+void BM_PngEncode(benchmark::State& state) {
+  static const Image im = [] {
+    const Board& b = poster_board();
+    const float scale = 3840.0f / b.page_w;
+    return render_board(b, *font().rasterizer, paper_style(0.35f), 0, 0, scale, 3840, uint32_t(b.page_h * scale));
+  }();
+  PngOptions options;
+  options.threads = unsigned(state.range(0));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const ErrorText err = encode_png(im, options, [&](std::span<const uint8_t> b) {
+      bytes += b.size();
+      return true;
+    });
+    if (!err.empty()) state.SkipWithError(err.c_str());
+  }
+  state.counters["file_kB"] = double(bytes) / 1024;
+  state.counters["raw_MB"] = double(im.pixels.size()) / 1e6;
+}
+BENCHMARK(BM_PngEncode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole poster PDF in memory: four 300 dpi sheets drawn, reduced and compressed in
 // parallel, then laid out.

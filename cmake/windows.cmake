@@ -21,7 +21,7 @@ add_compile_options(-Wa,-mbig-obj)
 # libraries use themselves (cairo: pixman, libpng, zlib and Windows' DLLs). Added once every
 # library has been found, at the end of the top-level file.
 function(lingban_windows_static_links)
-  foreach(pc CAIRO DEFLATE)
+  foreach(pc CAIRO DEFLATE ISAL)
     if(TARGET PkgConfig::${pc})
       set_property(TARGET PkgConfig::${pc} APPEND PROPERTY INTERFACE_LINK_DIRECTORIES ${${pc}_STATIC_LIBRARY_DIRS})
       set_property(TARGET PkgConfig::${pc} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${${pc}_STATIC_LIBRARIES})

@@ -91,7 +91,7 @@ ExportOutcome write_sheet_pngs(const ExportJob& job) {
     if (!paths[worker]) paths[worker] = std::make_unique<GlyphPaths>(outlines);
     const Image image =
         render_sheet_image(job.board, job.bold, job.settings.a3, single, job.dpi, i, *paths[worker], split.per_item);
-    errors[i] = write_png(staging[i], image, png_pixels_per_metre(job.dpi), split.per_item);
+    errors[i] = write_png(staging[i], image, png_pixels_per_metre(job.dpi), split.per_item, PngKind::PaperSheet);
   });
   for (size_t i = 0; i < count; ++i) {
     if (!errors[i].empty()) return failed(shown_as(errors[i], staging[i], targets[i]));

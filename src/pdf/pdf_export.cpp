@@ -22,14 +22,14 @@ ThreadSplit pdf_split(bool single, unsigned threads) {
 // drawn over before it is read) and in large pages, so that they cost few page faults.
 struct SheetBuffers {
   std::unique_ptr<GlyphPaths> paths;
-  ZlibCompressor zlib;
+  PieceStream stream{piece_method(PieceContent::GreyPage)};
   PageBuffer strip;
   PageBuffer grey;
 };
 
 // One sheet as a compressed grey page: drawn strip by strip (`per_sheet` bands at a time, so
 // that many threads share a strip), every band reduced to grey by the thread that drew it as
-// soon as it is finished, and the grey page compressed as a whole.
+// soon as it is finished, and the grey page compressed in pieces by the same `per_sheet` threads.
 PdfPage grey_page(const Board& board, float bold, const SheetSpec& geom, unsigned per_sheet, SheetBuffers& buf) {
   const uint32_t w = std::max<uint32_t>(geom.width_px, 1), h = std::max<uint32_t>(geom.height_px, 1);
   const uint32_t rows = std::min<uint64_t>(uint64_t{band_rows(h)} * per_sheet, h);
@@ -50,7 +50,7 @@ PdfPage grey_page(const Board& board, float bold, const SheetSpec& geom, unsigne
   page.height_px = h;
   page.width_mm = geom.width_mm;
   page.height_mm = geom.height_mm;
-  page.zlib_samples = buf.zlib.compress(std::span<const uint8_t>(grey, size_t{w} * h));
+  page.zlib_samples = page_samples_stream(std::span<const uint8_t>(grey, size_t{w} * h), per_sheet, buf.stream);
   return page;
 }
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "platform/parallel_for.h"
 #include "raster/board_image.h"
 
 namespace lingban {
@@ -64,6 +65,12 @@ std::vector<uint8_t> ZlibCompressor::compress(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes) { return ZlibCompressor().compress(bytes); }
+
+std::vector<uint8_t> page_samples_stream(std::span<const uint8_t> grey, unsigned threads, PieceStream& stream) {
+  std::vector<uint8_t> z;
+  if (!stream.compress(grey, threads, z)) out_of_memory("page_samples_stream");
+  return z;
+}
 
 PdfBuilder::PdfBuilder(size_t page_count) : page_count_(page_count) {
   offsets_.reserve(2 + 3 * page_count);
@@ -147,15 +154,16 @@ std::vector<uint8_t> PdfBuilder::finish() {
   return std::move(out_);
 }
 
-std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages) {
+std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages, unsigned threads) {
   // Grey first (a quarter of the RGBA size); each page compressed only when its image is written.
   std::vector<std::vector<uint8_t>> greys;
   greys.reserve(pages.size());
   for (const PageImage& p : pages) greys.push_back(grey_samples(p));
   PdfBuilder pdf(pages.size());
-  ZlibCompressor zlib;
+  PieceStream stream(piece_method(PieceContent::GreyPage));
+  if (threads == 0) threads = drawing_threads();
   for (size_t i = 0; i < pages.size(); ++i) {
-    std::vector<uint8_t> z = zlib.compress(greys[i]);
+    std::vector<uint8_t> z = page_samples_stream(greys[i], threads, stream);
     std::vector<uint8_t>().swap(greys[i]);
     pdf.add_page(pages[i].image.width, pages[i].image.height, pages[i].width_mm, pages[i].height_mm, z);
   }

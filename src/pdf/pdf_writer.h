@@ -1,4 +1,6 @@
-// A small PDF 1.4 file with one greyscale image filling each page.
+// A small PDF 1.4 file with one greyscale image filling each page. Each image stream is one
+// zlib stream made of pieces compressed side by side (raster/deflate_chunks.h), so that all cores
+// can compress one page; the bytes are the same on any number of threads.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/deflate_chunks.h"
 #include "raster/page_images.h"
 
 struct libdeflate_compressor;
@@ -15,7 +18,7 @@ struct libdeflate_compressor;
 namespace lingban {
 
 // One page ready for the file: its pixel size, its size in millimetres and its grey samples
-// compressed as a zlib stream.
+// compressed as a zlib stream (by page_samples_stream for the raster PDF; any zlib stream reads).
 struct PdfPage {
   uint32_t width_px = 0, height_px = 0;
   float width_mm = 0, height_mm = 0;
@@ -25,7 +28,8 @@ struct PdfPage {
 // The grey samples of a sheet: the green channel, one byte per pixel, rows top to bottom.
 std::vector<uint8_t> grey_samples(const PageImage& page);
 
-// A zlib-format stream (header, DEFLATE at level 6, Adler-32) of the bytes.
+// A zlib-format stream (header, DEFLATE at level 6, Adler-32) of the bytes, in one pass: the
+// vector PDF's content and font streams.
 std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes);
 
 // The same stream, from a compressor that keeps its state and its worst-case output buffer from
@@ -45,6 +49,11 @@ class ZlibCompressor {
   std::unique_ptr<uint8_t[]> out_;  // left uninitialised: only the pages written are touched
   size_t capacity_ = 0;
 };
+
+// The image stream of a page's grey samples: PieceStream's pieces on `threads` threads (0 counts
+// as 1), the compressor and its buffers kept in `stream` (made with
+// piece_method(PieceContent::GreyPage), which suits grey pages best) from page to page. Aborts only when memory runs out.
+std::vector<uint8_t> page_samples_stream(std::span<const uint8_t> grey, unsigned threads, PieceStream& stream);
 
 // The page size in points, 72 × (mm / 25.4), in single precision.
 float mm_to_points(float mm);
@@ -71,8 +80,9 @@ class PdfBuilder {
 };
 
 // The whole file for the sheets, in page order. All pages are reduced to grey first; each
-// page's samples are compressed only when its image is written. Cannot fail.
-std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages);
+// page's samples are compressed (page_samples_stream on `threads` threads, 0: drawing_threads())
+// only when its image is written. Cannot fail; the bytes do not depend on `threads`.
+std::vector<uint8_t> write_pdf(const std::vector<PageImage>& pages, unsigned threads = 0);
 
 // The same file built from pages already compressed.
 std::vector<uint8_t> write_pdf(const std::vector<PdfPage>& pages);

@@ -45,7 +45,8 @@ std::vector<uint8_t> render_poster_page_pdf(const Board& board, float bold, bool
   pages[0].height_px = h;
   pages[0].width_mm = geom.width_mm;
   pages[0].height_mm = geom.height_mm;
-  pages[0].zlib_samples = zlib_compress(std::span<const uint8_t>(grey, size_t{w} * h));
+  PieceStream stream(piece_method(PieceContent::GreyPage));
+  pages[0].zlib_samples = page_samples_stream(std::span<const uint8_t>(grey, size_t{w} * h), budget, stream);
   grey_buffer = PageBuffer();
   return write_pdf(pages);
 }

@@ -9,11 +9,15 @@ namespace {
 
 constexpr size_t kBpp = 4;  // bytes per RGBA pixel: the left neighbour of byte i is byte i − 4
 
+// The Paeth predictor without its intermediate p = a + b − c: |p − a| = |b − c|, |p − b| = |a − c|,
+// |p − c| = |a + b − 2c|, all within 16 bits and chosen by selects, so that the loop below runs
+// eight or sixteen bytes at a time instead of four.
 inline uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return uint8_t(a);
-  return uint8_t(pb <= pc ? b : c);
+  const int16_t pa = int16_t(std::abs(int16_t(b - c)));
+  const int16_t pb = int16_t(std::abs(int16_t(a - c)));
+  const int16_t pc = int16_t(std::abs(int16_t(a + b - 2 * c)));
+  const uint8_t b_or_c = pb <= pc ? uint8_t(b) : uint8_t(c);
+  return pa <= pb && pa <= pc ? uint8_t(a) : b_or_c;
 }
 
 // The filtered byte of filter `type` for byte x with left neighbour a, upper b, upper-left c.
@@ -66,6 +70,38 @@ void apply_type(int type, const uint8_t* above, const uint8_t* row, size_t bytes
   }
 }
 
+// How many bytes differ from the byte one pixel before. Counted in bytes over blocks too short to
+// overflow one, so that the loop runs sixteen bytes at a time.
+size_t changes(const uint8_t* v, size_t bytes) {
+  constexpr size_t kBlock = 240;
+  size_t count = 0;
+  for (size_t start = kBpp; start < bytes; start += kBlock) {
+    const size_t end = bytes - start > kBlock ? start + kBlock : bytes;
+    uint8_t block = 0;
+    for (size_t i = start; i < end; ++i) block = uint8_t(block + (v[i] != v[i - kBpp]));
+    count += block;
+  }
+  return count;
+}
+
+// kPngRunsFilter: the fewest changes among filters 0, 1 and 2, the lower type on a tie. A row
+// without a change under filter 0 (one colour across) is taken at once: no other can do better.
+void filter_for_runs(const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out, uint8_t* scratch) {
+  size_t best = changes(row, bytes);
+  int best_type = 0;
+  for (int type = 1; type <= 2 && best > 0; ++type) {
+    apply_type(type, above, row, bytes, scratch);
+    const size_t count = changes(scratch, bytes);
+    if (count < best) {
+      best = count;
+      best_type = type;
+      std::memcpy(out + 1, scratch, bytes);
+    }
+  }
+  if (best_type == 0) std::memcpy(out + 1, row, bytes);
+  out[0] = uint8_t(best_type);
+}
+
 }  // namespace
 
 void unpremultiply_row(const uint8_t* src, uint8_t* dst, uint32_t width) {
@@ -85,6 +121,10 @@ void unpremultiply_row(const uint8_t* src, uint8_t* dst, uint32_t width) {
 
 void filter_png_row(int filter, const uint8_t* above, const uint8_t* row, size_t bytes, uint8_t* out,
                     uint8_t* scratch) {
+  if (filter == kPngRunsFilter) {
+    filter_for_runs(above, row, bytes, out, scratch);
+    return;
+  }
   if (filter != kPngAdaptiveFilter) {
     out[0] = uint8_t(filter);
     apply_type(filter, above, row, bytes, out + 1);

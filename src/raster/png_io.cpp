@@ -33,8 +33,8 @@ ErrorText write_through(const std::string& path, const std::function<ErrorText(c
   return file.commit();
 }
 
-PngOptions options_for(uint32_t pixels_per_metre, unsigned threads) {
-  PngOptions options;
+PngOptions options_for(PngKind kind, uint32_t pixels_per_metre, unsigned threads) {
+  PngOptions options = png_options(kind);
   options.pixels_per_metre = pixels_per_metre;
   options.threads = threads == 0 ? drawing_threads() : threads;
   return options;
@@ -42,14 +42,15 @@ PngOptions options_for(uint32_t pixels_per_metre, unsigned threads) {
 
 }  // namespace
 
-std::string write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre, unsigned threads) {
+std::string write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre, unsigned threads,
+                      PngKind kind) {
   if (image.pixels.size() != size_t{image.width} * image.height * 4) {
     std::fprintf(stderr, "write_png: pixel buffer of %zu bytes for %u x %u\n", image.pixels.size(),
                  image.width, image.height);
     std::abort();
   }
   if (image.width == 0 || image.height == 0) return "無法建立 " + path + "：圖片沒有像素";
-  const PngOptions options = options_for(pixels_per_metre, threads);
+  const PngOptions options = options_for(kind, pixels_per_metre, threads);
   return write_through(path, [&](const PngSink& sink) { return encode_png(image, options, sink); });
 }
 
@@ -57,7 +58,7 @@ ErrorText write_png_strips(const std::string& path, uint32_t width, uint32_t hei
                            uint32_t pixels_per_metre, unsigned threads,
                            const std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>& fill) {
   if (width == 0 || height == 0) return "無法建立 " + path + "：圖片沒有像素";
-  const PngOptions options = options_for(pixels_per_metre, threads);
+  const PngOptions options = options_for(PngKind::Screen, pixels_per_metre, threads);
   return write_through(
       path, [&](const PngSink& sink) { return encode_png_strips(width, height, strip_rows, options, fill, sink); });
 }

@@ -11,6 +11,7 @@
 #include "platform/error_text.h"
 #include "platform/file_io.h"
 #include "raster/image.h"
+#include "raster/png_writer.h"
 
 namespace lingban {
 
@@ -18,13 +19,15 @@ namespace lingban {
 // strictly between 0 and 255 has each colour c stored as min(255, (a / 2 + c × 255) / a) in
 // integers; other pixels are stored unchanged. `pixels_per_metre` > 0 records the density in a
 // pHYs chunk (300 dpi: 11811); 0 writes none. Compresses on `threads` threads (0:
-// drawing_threads()); the bytes do not depend on it. Empty on success, else the error text
+// drawing_threads()); the bytes do not depend on it. `kind` chooses the row filters and the
+// compressor (png_options in png_writer.h). Empty on success, else the error text
 // ("無法建立 {path}：{reason}", or the encoder's message).
 [[nodiscard]] ErrorText write_png(const std::string& path, const Image& image, uint32_t pixels_per_metre = 0,
-                                  unsigned threads = 0);
+                                  unsigned threads = 0, PngKind kind = PngKind::Screen);
 
-// The same file for a width × height picture drawn strip by strip by `fill` (see
-// encode_png_strips in png_writer.h), so that it is never held whole. Fails as write_png.
+// The same file (of a screen board: PngKind::Screen) for a width × height picture drawn strip by
+// strip by `fill` (see encode_png_strips in png_writer.h), so that it is never held whole. Fails
+// as write_png.
 [[nodiscard]] ErrorText write_png_strips(const std::string& path, uint32_t width, uint32_t height,
                                          uint32_t strip_rows, uint32_t pixels_per_metre, unsigned threads,
                                          const std::function<void(uint32_t y0, uint32_t y1, uint8_t* rows)>& fill);

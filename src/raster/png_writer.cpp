@@ -61,7 +61,7 @@ struct Piece {
 // What one thread keeps between pieces.
 struct PieceBuffers {
   std::vector<uint8_t> above, row, scratch, filtered;
-  PieceDeflater deflater{kPngDeflateLevel};
+  std::unique_ptr<PieceDeflater> deflater;  // made for the first piece
 };
 
 // Rows [first, end) of the picture, premultiplied RGBA, `stride` bytes apart.
@@ -87,7 +87,7 @@ class PieceEncoder {
   uint32_t first_row_read(uint32_t k) const { return piece_start(k) - std::min(piece_start(k), history_rows_ + 1); }
 
   // Filters and compresses piece k (its rows and those it reads must be in `rows`) into `piece`.
-  // False when zlib cannot allocate its state.
+  // False when the compressor cannot allocate its state.
   bool encode(uint32_t k, const RowWindow& rows, PieceBuffers& buf, Piece& piece) const {
     const uint32_t y0 = piece_start(k), y1 = piece_end(k);
     const uint32_t from = y0 - std::min(y0, history_rows_);
@@ -107,14 +107,15 @@ class PieceEncoder {
     const std::span<const uint8_t> history = all.first(stride * (y0 - from));
     const std::span<const uint8_t> input = all.subspan(history.size());
     const bool last = k + 1 == piece_count();
-    if (!buf.deflater.deflate(input, history, last)) return false;
+    if (!buf.deflater) buf.deflater = std::make_unique<PieceDeflater>(options_.method);
+    if (!buf.deflater->deflate(input, history, last)) return false;
     piece.adler = adler32_of(adler32_start(), input);
     piece.length = input.size();
     piece.idat.clear();
     std::vector<uint8_t> data;
-    std::span<const uint8_t> body = buf.deflater.output();
+    std::span<const uint8_t> body = buf.deflater->output();
     if (k == 0) {  // the stream's header travels in the first piece
-      const auto head = zlib_header(kPngDeflateLevel);
+      const auto head = piece_stream_header(options_.method);
       data.assign(head.begin(), head.end());
       data.insert(data.end(), body.begin(), body.end());
       body = data;
@@ -157,7 +158,7 @@ class OrderedPieces {
       Piece piece;
       const bool ok = encoder_.encode(k, rows, buffers_[worker], piece);
       std::lock_guard lock(mutex_);
-      if (!ok) zlib_failed_ = true;
+      if (!ok) deflate_failed_ = true;
       pieces_[k] = std::move(piece);
       pieces_[k].ready = ok;
       // Whoever completes the next piece in file order sends it and every ready one after it.
@@ -175,14 +176,14 @@ class OrderedPieces {
 
   // The failure so far, empty while none.
   ErrorText error() const {
-    if (zlib_failed_) return "無法建立 PNG 編碼器";
+    if (deflate_failed_) return "無法建立 PNG 編碼器";
     if (sink_failed_) return "write failed";
     return {};
   }
   uint32_t adler() const { return adler_; }
 
  private:
-  bool failed() const { return sink_failed_ || zlib_failed_; }
+  bool failed() const { return sink_failed_ || deflate_failed_; }
 
   const PieceEncoder& encoder_;
   const PngSink& sink_;
@@ -193,7 +194,7 @@ class OrderedPieces {
   std::condition_variable moved_on_;
   uint32_t next_out_ = 0;
   uint32_t adler_ = adler32_start();
-  bool sink_failed_ = false, zlib_failed_ = false;
+  bool sink_failed_ = false, deflate_failed_ = false;
 };
 
 ErrorText finish_file(uint32_t adler, const PngSink& sink) {
@@ -206,6 +207,15 @@ ErrorText finish_file(uint32_t adler, const PngSink& sink) {
 }
 
 }  // namespace
+
+PngOptions png_options(PngKind kind) {
+  PngOptions options;
+  if (kind == PngKind::PaperSheet) {
+    options.filter = 0;
+    options.method = piece_method(PieceContent::PaperSheet);
+  }
+  return options;
+}
 
 uint32_t png_piece_rows(uint32_t width) {
   const size_t stride = size_t{width} * 4 + 1;

@@ -4,7 +4,7 @@
 // file order as soon as they are ready, so at most a few compressed pieces wait at any time. The
 // file is one ordinary PNG: signature, IHDR, pHYs (when asked), one IDAT per piece carrying a
 // single zlib stream, a last IDAT with the stream's Adler-32, IEND. The bytes depend on the image
-// and the options' density and filter only, never on the thread count.
+// and the options' density, filter and piece method only, never on the thread count.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/error_text.h"
+#include "raster/deflate_chunks.h"
 #include "raster/image.h"
 #include "raster/png_filter.h"
 
@@ -21,13 +22,21 @@ namespace lingban {
 struct PngOptions {
   uint32_t pixels_per_metre = 0;     // a pHYs chunk with this density both ways (unit metre); 0: none
   unsigned threads = 1;              // threads compressing pieces side by side (0 counts as 1)
-  int filter = kPngAdaptiveFilter;   // the filter of every row: 0..4, or chosen per row
+  int filter = kPngRunsFilter;       // the filter of every row: 0..4, or chosen per row
+  PieceMethod method = piece_method(PieceContent::ScreenBoard);  // how the pieces are compressed
 };
 
-// The zlib level of the pieces. Measured on boards: level 4 takes about two thirds of the time of
-// level 6 for files at most 1.5 % larger; level 3 takes half but made a half-transparent screen
-// board 6 % larger than libpng's default output (level 6, filtered strategy) had been.
-inline constexpr int kPngDeflateLevel = 4;
+// What a PNG shows, which decides how it is filtered and compressed (png_options).
+enum class PngKind {
+  Screen,      // screen boards, screenshots: any colours, flat areas
+  PaperSheet,  // paper sheets: black anti-aliased ink on white paper
+};
+
+// The filter and piece method for `kind` (density none, one thread). Screen: rows filtered for
+// runs, pieces by piece_method(ScreenBoard). PaperSheet: rows unfiltered (filter 0: on sheets the
+// runs rule picks none on almost every row, and every other filter makes the file larger),
+// pieces by piece_method(PaperSheet), about a third smaller than ScreenBoard's there.
+PngOptions png_options(PngKind kind);
 
 // Rows per compressed piece of an image `width` pixels wide: about 512 KiB of filtered rows, at
 // least one row.
@@ -38,7 +47,7 @@ using PngSink = std::function<bool(std::span<const uint8_t> bytes)>;
 
 // Encodes the premultiplied RGBA `image` (width and height at least 1) as a PNG and hands the
 // file's bytes, in order, to `sink`. Stops at the first `sink` call that returns false and then
-// returns "write failed"; returns "無法建立 PNG 編碼器" when zlib cannot allocate its state.
+// returns "write failed"; returns "無法建立 PNG 編碼器" when the compressor cannot allocate its state.
 // Empty on success.
 [[nodiscard]] ErrorText encode_png(const Image& image, const PngOptions& options, const PngSink& sink);
 
