@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <new>
-#include <utility>
 
 namespace lingban {
 
@@ -14,25 +13,6 @@ namespace {
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
 }  // namespace
-
-PageBuffer::~PageBuffer() { release(); }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      block_(std::exchange(other.block_, nullptr)),
-      block_size_(std::exchange(other.block_size_, 0)) {}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-  if (this != &other) {
-    release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    block_ = std::exchange(other.block_, nullptr);
-    block_size_ = std::exchange(other.block_size_, 0);
-  }
-  return *this;
-}
 
 void PageBuffer::release() {
   if (block_) munmap(block_, block_size_);

@@ -1,28 +1,8 @@
 #include "platform/page_buffer.h"
 
 #include <new>
-#include <utility>
 
 namespace lingban {
-
-PageBuffer::~PageBuffer() { release(); }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      block_(std::exchange(other.block_, nullptr)),
-      block_size_(std::exchange(other.block_size_, 0)) {}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-  if (this != &other) {
-    release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    block_ = std::exchange(other.block_, nullptr);
-    block_size_ = std::exchange(other.block_size_, 0);
-  }
-  return *this;
-}
 
 void PageBuffer::release() {
   delete[] static_cast<uint8_t*>(block_);
