@@ -8,7 +8,10 @@
 #   - cosmos/ includes only cosmos/, settings/ and platform/ among the libraries;
 #   - only src/platform/ includes an operating-system header (unistd.h, sys/..., iconv.h, spawn.h, pwd.h,
 #     fcntl.h, dirent.h, signal.h, dlfcn.h and the like) or calls getenv, setenv, localtime and
-#     their kin.
+#     their kin;
+#   - nothing under src/ is thread_local: MinGW-w64 frees a thread_local object's storage before
+#     its destructor runs when the thread ends (GCC bug 80816), which corrupted the Windows
+#     program's heap; per-thread working memory is passed by its owner instead.
 # Usage: architecture_check.sh [SOURCE_ROOT]   (default: the folder above this script)
 #        architecture_check.sh --self-test      (proves that each rule catches its violation)
 # Prints one line per violation, "file:line: rule: text", and exits 1 when there is any, 0 when
@@ -59,6 +62,8 @@ check_tree() {
   [[ -z $out ]] || report "operating-system header outside platform/" <<<"$out"
   out=$(matches src '(^|[^A-Za-z0-9_])('"$OS_CALLS"')[ \t]*\(' | grep -v '^src/platform/' || true)
   [[ -z $out ]] || report "environment or local-time call outside platform/" <<<"$out"
+  report "thread_local (the Windows build frees it before its destructor runs)" \
+    < <(matches src '(^|[^A-Za-z0-9_])thread_local([^A-Za-z0-9_]|$)')
   if ((found)); then
     echo "architecture_check: violations found (see docs/architecture.md)"
     return 1
@@ -87,6 +92,8 @@ self_test() {
   printf '#include <spawn.h>\n#include <sys/wait.h>\n' >"$tmp/src/export/bad_os.cpp"
   printf 'void f() { localtime_r(&t, &tm); const char* h = std::getenv("HOME"); }\n' \
     >"$tmp/src/layout/bad_call.cpp"
+  printf '// a thread_local note in prose\nvoid g() { thread_local std::vector<int> v; }\n' \
+    >"$tmp/src/raster/bad_tls.cpp"
   out=$(check_tree "$tmp") && rc=0 || rc=$?
   local expected=(
     "src/gen/bad_arrow.h:1: gen/ includes layout/"
@@ -98,6 +105,7 @@ self_test() {
     "src/app/window_may.cpp:2: app/ includes the entry point"
     "src/app/window_may.cpp:3: operating-system header outside platform/"
     "src/layout/bad_call.cpp:1: environment or local-time call outside platform/"
+    "src/raster/bad_tls.cpp:2: thread_local (the Windows build frees it before its destructor runs)"
   )
   local failed=0 e
   if ((rc != 1)); then

@@ -205,6 +205,7 @@ TEST(CoverageRasterizer, PainterPixelsAreExactlyThoseOfTheTable) {
       {"wider than the tile", 48.5, 41.5, 260, 0.05, {ink, 0.8}, 11621144641431404190uLL},
       {"off the tile", 180, 40, 30, 0, {ink, 1.0, white, 0.5, 2.0}, 8261198775260920683uLL},
   };
+  GlyphScratch scratch;  // one for every case, as a tile's glyphs share one
   for (const Case& c : cases) {
     std::vector<uint32_t> px(W * H);
     for (int y = 0; y < H; ++y) {
@@ -214,7 +215,7 @@ TEST(CoverageRasterizer, PainterPixelsAreExactlyThoseOfTheTable) {
       }
     }
     paint_glyph(reinterpret_cast<uint8_t*>(px.data()), W * 4, TileRect{0, 0, W, H}, path, c.x, c.y, c.size, c.rotation,
-                c.paint);
+                c.paint, scratch);
     uint64_t h = 1469598103934665603ull;
     for (uint32_t word : px) {
       for (int b = 0; b < 4; ++b) h = (h ^ ((word >> (8 * b)) & 0xFF)) * 1099511628211ull;

@@ -179,6 +179,7 @@ void fetch_outlines(const ArgbCanvas& canvas, const Board& board, const BoardFra
 void draw_characters(cairo_t* cr, const TileRect& tile, const Board& board, const GlyphPaths& paths,
                      const BoardFrame& f, const BoardStyle& style, const BoardInks& inks) {
   const TilePixels pixels = begin_direct(cr);
+  GlyphScratch scratch;
   for (const Placement& p : board.placements) {
     const double size = double(p.size) * f.scale;
     const double x = f.x(p.x), y = f.y(p.y);
@@ -196,7 +197,7 @@ void draw_characters(cairo_t* cr, const TileRect& tile, const Board& board, cons
       paint.halo_alpha = inks.halo_alpha;
       paint.halo_hw = (0.035 * inks.bold + 0.07) * size / 2;
     }
-    paint_glyph(pixels.data, pixels.stride, tile, *path, x, y, size, p.rotation, paint);
+    paint_glyph(pixels.data, pixels.stride, tile, *path, x, y, size, p.rotation, paint, scratch);
   }
   end_direct(cr);
 }

@@ -62,7 +62,8 @@ void fill_glyph(cairo_t* cr, const TileRect& tile, const GlyphPaths::Path& path,
   GlyphPaint paint;
   paint.colour = colour;
   paint.stroke_hw = stroke_px > 0 ? stroke_px / 2 : 0;
-  paint_glyph(px.data, px.stride, tile, path, x, y, size, rotation, paint);
+  GlyphScratch scratch;
+  paint_glyph(px.data, px.stride, tile, path, x, y, size, rotation, paint, scratch);
   end_direct(cr);
 }
 

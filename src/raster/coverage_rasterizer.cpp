@@ -405,6 +405,11 @@ void cover_fill(Coverage& cov, const GlyphShape& shape) {
 }
 
 void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
+  std::vector<StrokeSegment> segments;
+  cover_stroke(cov, shape, hw, segments);
+}
+
+void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw, std::vector<StrokeSegment>& seg) {
   if (!(hw > 0)) return;
   const double cos_limit = 1.0 - FLATTEN_TOLERANCE_PX / hw;  // cos of half the turn that shows
   const int disc_sides =
@@ -441,10 +446,7 @@ void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw) {
   };
   // Every segment's length and left normal (scaled to hw), worked out once for its rectangle
   // and the joins at both its ends (the same operations on the same numbers as each of them).
-  struct Segment {
-    double dx, dy, len, nx, ny;
-  };
-  thread_local std::vector<Segment> seg;
+  using Segment = StrokeSegment;
   for (const GlyphShape::Contour& c : shape.contours) {
     if (c.count < 2) continue;
     const size_t segments = c.closed ? c.count : c.count - 1;

@@ -158,6 +158,12 @@ void cover_fill(Coverage& cov, const GlyphShape& shape);
 // disc there where the bevel would differ visibly from the round join. Every piece turns the
 // same way, so that where pieces overlap they add up instead of cancelling. Nothing for hw ≤ 0.
 void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw);
+// The same with the caller's buffer for the segments' lengths and normals (kept between calls,
+// so that it is not allocated for every glyph).
+struct StrokeSegment {
+  double dx, dy, len, nx, ny;
+};
+void cover_stroke(Coverage& cov, const GlyphShape& shape, double hw, std::vector<StrokeSegment>& segments);
 
 // For each contour, whether its ink lies to the left of its edges (along (−dy, dx)). Fonts turn
 // all outer contours one way and holes the other, so the ink lies on the same side of every edge:

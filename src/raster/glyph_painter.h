@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "raster/board_style.h"
+#include "raster/coverage_rasterizer.h"
 #include "raster/glyph_paths.h"
 #include "raster/tiles.h"
 
@@ -26,10 +28,22 @@ struct GlyphPaint {
   double halo_hw = 0;  // half the halo stroke, 0 for none
 };
 
+// The working memory of paint_glyph, kept by the caller from glyph to glyph (one per thread at
+// a time) so that it grows to the largest glyph once instead of being allocated for each. It is
+// the caller's rather than the thread's own: MinGW-w64 frees a thread_local object's storage
+// before running its destructor when the thread ends, so thread_local objects that own memory
+// corrupt the heap of the Windows program.
+struct GlyphScratch {
+  GlyphShape shape;
+  Coverage cov;
+  std::vector<char> left;
+  std::vector<StrokeSegment> segments;
+};
+
 // Draws the glyph `path` centred at (x, y) (canvas pixels), `size` pixels per em, turned
 // clockwise by `rotation` radians, onto the tile's premultiplied ARGB32 pixels (`data` at the
 // tile's top-left pixel, rows of `stride` bytes): the halo first, then fill and stroke.
 void paint_glyph(uint8_t* data, size_t stride, const TileRect& tile, const GlyphPaths::Path& path, double x,
-                 double y, double size, double rotation, const GlyphPaint& paint);
+                 double y, double size, double rotation, const GlyphPaint& paint, GlyphScratch& scratch);
 
 }  // namespace lingban
