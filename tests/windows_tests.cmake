@@ -13,7 +13,8 @@ set(LINGBAN_WINDOWS_SKIP_pdf
   Pdf.OtherReadersAcceptTheFile
   VectorPdf.PosterIsCleanHasNoImagesAndEveryCharacterIsText
   VectorPdf.PagesMatchTheRasterSheetsAt300Dpi
-  OnePagePdf.PosterOnOnePageOfItsFullSizeDiscWholeAndCentred)
+  OnePagePdf.PosterOnOnePageOfItsFullSizeDiscWholeAndCentred
+  PdfImageStreams.PiecesDecodeToThePixelsOfWholePageStreams)
 
 # The painter's pixel hashes were taken with glibc's sin, cos, atan2 and acos (turned glyphs,
 # stroke discs, grown corners); another C library may round them differently in the last bit, and

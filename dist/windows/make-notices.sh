@@ -20,7 +20,6 @@ components=(
   "libpng|libpng16-16|libpng licence"
   "zlib|libz-mingw-w64|zlib licence"
   "libdeflate|libdeflate0|MIT licence"
-  "Intel ISA-L (igzip and its checksums)|libisal2|BSD 3-clause licence"
   "GLFW 3|libglfw3|zlib/libpng licence"
   "Dear ImGui 1.86|libimgui-dev|MIT (Expat) licence"
   "MinGW-w64 runtime and winpthreads|mingw-w64-x86-64-dev|the licences listed for mingw-w64-crt and mingw-w64-libraries/winpthreads"

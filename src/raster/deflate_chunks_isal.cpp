@@ -67,6 +67,7 @@ bool IsalEngine::deflate(std::span<const uint8_t> input, std::span<const uint8_t
   out.reserve(input.size() + input.size() / 64 + 1024);
   const uint8_t* next = input.data();
   size_t left = input.size();
+  int idle_calls = 0;
   // isal_deflate counts in 32-bit units: feed at most 1 GiB per call; only the last part of the
   // piece asks for the flush (or the end of the stream).
   for (;;) {
@@ -81,13 +82,20 @@ bool IsalEngine::deflate(std::span<const uint8_t> input, std::span<const uint8_t
     for (;;) {
       z.next_out = out.bytes.get() + out.used;
       z.avail_out = uint32_t(std::min<size_t>(out.capacity - out.used, UINT32_MAX));
-      const uint32_t room = z.avail_out;
+      const uint32_t room = z.avail_out, input_before = z.avail_in;
       if (isal_deflate(&z) != COMP_OK) return false;
       out.used += room - z.avail_out;
       // Everything is in (and flushed) once the call returns with room to spare; a full output
       // buffer may hold back more.
       const bool done = last && final_part ? z.internal_state.state == ZSTATE_END : z.avail_in == 0 && z.avail_out > 0;
       if (done) break;
+      // Calls that take nothing and write nothing with room to spare (a state change may be all a
+      // call does, but not many in a row) would be made forever: the piece fails instead.
+      if (z.avail_out == room && z.avail_in == input_before && room > 0) {
+        if (++idle_calls > 16) return false;
+      } else {
+        idle_calls = 0;
+      }
       if (z.avail_out == 0) out.reserve(out.capacity + out.capacity / 2 + 1024);
     }
     if (final_part) return true;
