@@ -317,7 +317,13 @@ class PanelWindowTest : public ::testing::Test {
         xdotool({"mousedown", "1"});
         const bool pressed = held(picture_when(held, std::chrono::seconds(10)));
         xdotool({"mouseup", "1"});
-        if (pressed) return true;
+        // The pointer stays until a frame has taken the release: the toolkit reads the buttons and
+        // the pointer once a frame, so a release and a move away in one frame release the button
+        // off it, and the press is lost.
+        if (pressed) {
+          picture_when([&](const Image& img) { return !held(img); }, std::chrono::seconds(30));
+          return true;
+        }
       }
     }
     return false;
