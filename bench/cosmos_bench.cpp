@@ -45,8 +45,8 @@ Gl& gl() {
   return g;
 }
 
-void frame(benchmark::State& state, int scene_a, int scene_b, float mix) {
-  Gl& g = gl();
+// The shader values every benchmark frame uses: fixed times and seeds, the two scenes and their mix.
+CosmosShaderValues bench_values(int scene_a, int scene_b, float mix) {
   CosmosShaderValues v;
   v.time = 20.0f;
   v.scene_a = scene_a;
@@ -57,7 +57,12 @@ void frame(benchmark::State& state, int scene_a, int scene_b, float mix) {
   v.time_b = 2.5f;
   v.mix = mix;
   v.brightness = 0.85f;
-  const CosmosPaint paint = make_cosmos_paint(g.prog, v);
+  return v;
+}
+
+void frame(benchmark::State& state, int scene_a, int scene_b, float mix) {
+  Gl& g = gl();
+  const CosmosPaint paint = make_cosmos_paint(g.prog, bench_values(scene_a, scene_b, mix));
   for (auto _ : state) state.SetIterationTime(paint_offscreen(g.target, paint));
   state.SetLabel(SCENES[static_cast<size_t>(scene_a)].en);
 }
@@ -69,17 +74,7 @@ void reduced(benchmark::State& state, int scene_a, int scene_b, float mix) {
   if (big.framebuffer == 0) make_offscreen_target(big, 1920, 1080);
   const int step = static_cast<int>(state.range(0));
   const float factor = static_cast<float>(COSMOS_SCALE_STEPS[static_cast<size_t>(step)]) / 100.0f;
-  CosmosShaderValues v;
-  v.time = 20.0f;
-  v.scene_a = scene_a;
-  v.scene_b = scene_b;
-  v.seed_a = 3.0f;
-  v.seed_b = 61.0f;
-  v.time_a = 20.0f;
-  v.time_b = 2.5f;
-  v.mix = mix;
-  v.brightness = 0.85f;
-  const CosmosPaint paint = make_cosmos_paint(g.prog, v);
+  const CosmosPaint paint = make_cosmos_paint(g.prog, bench_values(scene_a, scene_b, mix));
   const CosmosRect rect{0, 0, 1920, 1080};
   CosmosGpu gpu;
   glBindFramebuffer(GL_FRAMEBUFFER, big.framebuffer);

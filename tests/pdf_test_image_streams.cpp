@@ -75,17 +75,17 @@ std::vector<uint8_t> whole_stream_pdf(const std::vector<PageImage>& pages) {
 
 // The one-page poster drawn whole, in one canvas (the product draws it in strips).
 PageImage whole_poster_page(const Board& board, float bold, bool a3, float dpi) {
-  const SheetSpec spec = poster_page_spec(a3, dpi);
+  const SheetSpec geom = poster_page_spec(a3, dpi);
   PageImage page;
-  page.width_mm = spec.width_mm;
-  page.height_mm = spec.height_mm;
-  page.image.width = spec.width_px;
-  page.image.height = spec.height_px;
-  page.image.pixels.resize(size_t{spec.width_px} * spec.height_px * 4);
+  page.width_mm = geom.width_mm;
+  page.height_mm = geom.height_mm;
+  page.image.width = geom.width_px;
+  page.image.height = geom.height_px;
+  page.image.pixels.resize(size_t{geom.width_px} * geom.height_px * 4);
   GlyphPaths paths(outline_source(*test::kai_font()));
   paint_sheet(
-      ArgbCanvas{page.image.pixels.data(), spec.width_px, spec.height_px, size_t{spec.width_px} * 4, 0, spec.height_px},
-      board, bold, spec, paths);
+      ArgbCanvas{page.image.pixels.data(), geom.width_px, geom.height_px, size_t{geom.width_px} * 4, 0, geom.height_px},
+      board, bold, geom, paths);
   return page;
 }
 

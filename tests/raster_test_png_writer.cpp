@@ -202,10 +202,10 @@ TEST(PngWriter, SinkFailureStopsTheFile) {
 
 // ---- Row filters -------------------------------------------------------------------------------
 
-// The Paeth filter against the predictor as the PNG specification writes it, for every left (a),
-// upper (b) and upper-left (c) byte: the row holds pairs of pixels, the first giving a, the
-// second (all zero) filtered against b above it and c above-left.
-TEST(PngFilter, PaethMatchesTheSpecificationForEveryNeighbourTriple) {
+// The Paeth filter against the predictor as the PNG standard (RFC 2083) writes it, for every
+// left (a), upper (b) and upper-left (c) byte: the row holds pairs of pixels, the first giving a,
+// the second (all zero) filtered against b above it and c above-left.
+TEST(PngFilter, PaethMatchesThePngStandardsPredictorForEveryNeighbourTriple) {
   const auto spec_paeth = [](int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);

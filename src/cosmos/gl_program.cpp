@@ -162,10 +162,7 @@ CosmosRect cosmos_rect_from_top(float left, float top, float width, float height
   return CosmosRect{left, framebuffer_height - (top + height), width, height};
 }
 
-namespace {
-
-// The scissor box of `rect` inside `clip`, in whole pixels: x0, y0, width, height.
-std::array<GLint, 4> clip_box(const CosmosRect& rect, const CosmosRect& clip) {
+std::array<int32_t, 4> cosmos_clip_box(const CosmosRect& rect, const CosmosRect& clip) {
   const GLint x = static_cast<GLint>(std::lround(rect.left));
   const GLint y = static_cast<GLint>(std::lround(rect.bottom));
   const GLint x1 = x + static_cast<GLint>(std::lround(rect.width));
@@ -176,6 +173,8 @@ std::array<GLint, 4> clip_box(const CosmosRect& rect, const CosmosRect& clip) {
   const GLint cy1 = std::min(y1, static_cast<GLint>(std::lround(clip.bottom + clip.height)));
   return {cx0, cy0, std::max(cx1 - cx0, 0), std::max(cy1 - cy0, 0)};
 }
+
+namespace {
 
 // Setters of a program's uniforms by name; a name the driver optimised away is skipped.
 void set_uniform(GLuint prog, const char* name, float v) {
@@ -231,7 +230,7 @@ void paint_whole_or_backdrop(const CosmosPaint& paint, const CosmosRect& rect, c
   const GLsizei w = static_cast<GLsizei>(std::lround(rect.width));
   const GLsizei h = static_cast<GLsizei>(std::lround(rect.height));
   glViewport(x, y, w, h);
-  const std::array<GLint, 4> box = clip_box(rect, clip);
+  const std::array<int32_t, 4> box = cosmos_clip_box(rect, clip);
   glEnable(GL_SCISSOR_TEST);
   glScissor(box[0], box[1], box[2], box[3]);
 
@@ -311,7 +310,7 @@ void paint_cosmos_points(const CosmosPaint& paint, const CosmosRect& rect, const
   const GLint h = static_cast<GLint>(std::lround(rect.height));
   const GLint m = static_cast<GLint>(POINT_MARGIN);
   glViewport(x - m, y - m, w + 2 * m, h + 2 * m);
-  const std::array<GLint, 4> box = clip_box(rect, clip);
+  const std::array<int32_t, 4> box = cosmos_clip_box(rect, clip);
   glEnable(GL_SCISSOR_TEST);
   glScissor(box[0], box[1], box[2], box[3]);
   glBindTexture(GL_TEXTURE_2D, weights_texture);

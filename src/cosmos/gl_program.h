@@ -21,6 +21,7 @@
 // that will not build it keeps the cosmos: the reduced picture then keeps its own, softer stars.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,6 +85,10 @@ struct CosmosRect {
 // From a rectangle given with its top edge (y downward, as GUI coordinates are) in a
 // framebuffer `framebuffer_height` pixels high.
 CosmosRect cosmos_rect_from_top(float left, float top, float width, float height, float framebuffer_height);
+
+// The scissor box of `rect` inside `clip`, in whole pixels: left, bottom, width, height (never
+// negative; 0 wide or high when they do not meet).
+std::array<int32_t, 4> cosmos_clip_box(const CosmosRect& rect, const CosmosRect& clip);
 
 // Paints the cosmos over the rectangle, replacing what is below (blending off). The scene is
 // laid out on `rect` (its centre is the picture's centre) and only pixels inside both `rect`

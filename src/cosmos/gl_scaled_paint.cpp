@@ -90,14 +90,11 @@ void paint_through_picture(CosmosGpu& gpu, const CosmosPaint& paint, const Cosmo
   const GLint y0 = static_cast<GLint>(std::lround(rect.bottom));
   const GLint x1 = x0 + static_cast<GLint>(std::lround(rect.width));
   const GLint y1 = y0 + static_cast<GLint>(std::lround(rect.height));
-  const GLint cx0 = std::max(x0, static_cast<GLint>(std::lround(clip.left)));
-  const GLint cy0 = std::max(y0, static_cast<GLint>(std::lround(clip.bottom)));
-  const GLint cx1 = std::min(x1, static_cast<GLint>(std::lround(clip.left + clip.width)));
-  const GLint cy1 = std::min(y1, static_cast<GLint>(std::lround(clip.bottom + clip.height)));
+  const std::array<int32_t, 4> box = cosmos_clip_box(rect, clip);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(old_draw));
   glEnable(GL_SCISSOR_TEST);
-  glScissor(cx0, cy0, std::max(cx1 - cx0, 0), std::max(cy1 - cy0, 0));
+  glScissor(box[0], box[1], box[2], box[3]);
   glBlitFramebuffer(0, 0, w, h, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(old_read));

@@ -52,7 +52,8 @@ class ZlibCompressor {
 
 // The image stream of a page's grey samples: PieceStream's pieces on `threads` threads (0 counts
 // as 1), the compressor and its buffers kept in `stream` (made with
-// piece_method(PieceContent::GreyPage), which suits grey pages best) from page to page. Aborts only when memory runs out.
+// piece_method(PieceContent::GreyPage), which suits grey pages best) from page to page. Aborts
+// only when memory runs out.
 std::vector<uint8_t> page_samples_stream(std::span<const uint8_t> grey, unsigned threads, PieceStream& stream);
 
 // The page size in points, 72 × (mm / 25.4), in single precision.

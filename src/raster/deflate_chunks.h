@@ -6,7 +6,7 @@
 // input, which is combined from the pieces' own checksums. PNG image data and the PDF's image
 // streams are both made this way.
 //
-// Two compressors make pieces: Intel's ISA-L (igzip), built where CMake finds it
+// Two compressors make pieces: Intel's ISA-L (igzip), built into the Linux program
 // (LINGBAN_PIECE_DEFLATE), and zlib, always built. Which one, at which level and with which
 // look-back is a PieceMethod, chosen by what the stream holds (piece_method): ISA-L level 2 for
 // screen boards and the PDF's grey pages, where it is several times faster than zlib for files
@@ -110,7 +110,7 @@ class PieceDeflater {
 [[nodiscard]] bool deflate_piece(std::span<const uint8_t> input, std::span<const uint8_t> history, bool last,
                                  std::vector<uint8_t>& out, const PieceMethod& method);
 
-// Input bytes per piece when a whole buffer is cut by stream_in_pieces: 512 KiB.
+// Input bytes per piece when PieceStream cuts a whole buffer: 512 KiB.
 inline constexpr size_t kStreamPieceBytes = size_t{512} << 10;
 
 // A whole buffer as one zlib stream: cut into pieces of kStreamPieceBytes (the last shorter),
